@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace media {
+
+// Error codes of the device layer, as the player's failure handling knows them.
+inline constexpr int kOk = 0;
+inline constexpr int kErrFileNotFound = 275;       // the file does not exist or cannot be read
+inline constexpr int kErrInternal = 277;           // the audio output cannot be opened or failed
+inline constexpr int kErrExtensionNotFound = 281;  // no audio stream that can be decoded
+
+// The time unit of positions and lengths: 1045 units a second, so that the player's fixed
+// time texts (minutes = units div 62700, seconds = (units div 1045) mod 60) show true time.
+inline constexpr std::int64_t kUnitsPerSecond = 1045;
+
+// One media file and the audio path behind it. Every method is called on the GUI thread.
+// Methods that can fail return kOk or one of the error codes above.
+class MediaDevice {
+public:
+    virtual ~MediaDevice() = default;
+
+    // Opens the file named by `path` (bytes exactly as the file system has them), stopped at
+    // position 0. An open file is closed first; after a failure no file is open.
+    virtual int open(const std::string& path) = 0;
+    // Closes the open file; does nothing when none is open.
+    virtual void close() = 0;
+    virtual bool isOpen() const = 0;
+
+    // Plays from the current position and returns at once; at the end it starts from 0.
+    virtual int play() = 0;
+    // Stops and keeps the position.
+    virtual int stop() = 0;
+    // Moves to `position` (clamped into 0..length) and leaves the device stopped there.
+    virtual int seek(std::int64_t position) = 0;
+    // The current position: smooth and monotonic while playing, equal to the length at the end.
+    virtual int position(std::int64_t& out) = 0;
+    virtual int length(std::int64_t& out) = 0;
+    // Whether the device plays now; `error` receives the state of the output.
+    virtual bool isPlaying(int& error) = 0;
+
+    // The command strings the player sends for channels and the CD-ROM door; any other text is
+    // ignored. Channel choices hold for the file open now and every file opened later.
+    virtual void command(const std::string& text) = 0;
+    // Output gain: low word left, high word right, 0..65535 linear.
+    virtual void setWaveVolume(std::uint32_t word) = 0;
+    // Kept for callers that read it back; there is no auxiliary device, so nothing is heard.
+    virtual void setAuxVolume(std::uint32_t word) = 0;
+};
+
+}  // namespace media
