@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QByteArray>
+#include <QList>
+#include <stdexcept>
+#include <vector>
+
+namespace playlist {
+
+// An index outside the list; reaches the caller's failure handling.
+class ListIndexError : public std::out_of_range {
+public:
+    explicit ListIndexError(int index);
+};
+
+// The playlist: ordered entries (bytes, never converted), a selected flag per entry and a
+// current entry. Rules:
+// 1. Selecting entry i also makes it current; other flags stay.
+// 2. Deselecting entry i leaves the current entry where it is.
+// 3. Index -1 in a selection change stands for all entries; the current entry does not move.
+// 4. Appending adds an unselected entry at the end and leaves the current entry; inserting at i
+//    puts an unselected entry before the one at i; deleting i removes it with its flag; clearing
+//    removes all and sets the current entry to 0.
+// 5. Reading the text of an index outside the list, or changing the selection of an index
+//    outside the list other than -1, raises ListIndexError.
+// The current entry always names an existing entry, or is 0 when the list is empty.
+class PlaylistModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    // Data roles beside Qt::DisplayRole (the entry shown decoded).
+    enum Role { SelectedRole = Qt::UserRole + 1, CurrentRole, BytesRole };
+
+    explicit PlaylistModel(QObject* parent = nullptr);
+
+    int count() const { return static_cast<int>(entries_.size()); }
+    QByteArray text(int index) const;
+    int currentIndex() const { return current_; }
+    void setSelected(int index, bool selected);
+    bool isSelected(int index) const;
+    int selectedCount() const { return selectedCount_; }
+
+    void append(const QByteArray& text);
+    void append(const QList<QByteArray>& texts);
+    void insert(int index, const QByteArray& text);
+    void remove(int index);
+    // Deletes every entry whose flag equals `selected`, in one pass.
+    void removeWhere(bool selected);
+    void clear();
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+signals:
+    void currentChanged(int index);
+
+private:
+    struct Entry {
+        QByteArray text;
+        bool selected = false;
+    };
+    std::vector<Entry> entries_;
+    int current_ = 0;
+    int selectedCount_ = 0;
+};
+
+}  // namespace playlist
