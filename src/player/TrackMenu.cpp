@@ -1,0 +1,9 @@
+#include "player/TForm1.h"
+
+// The track menu of play mode 2.
+
+void TForm1::TrackMenuClick(QAction* item) { (void)item; }
+
+void TForm1::FillTrackMenu() {}
+
+void TForm1::ClearTrackMenu() {}
