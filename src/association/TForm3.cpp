@@ -1,6 +1,116 @@
 #include "association/TForm3.h"
 
-TForm3::TForm3(TForm1& form1, QWidget* parent) : QWidget(parent), form1_(form1) {
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QToolButton>
+
+#include "player/TForm1.h"
+
+namespace {
+
+const QColor kWindowColour(48, 194, 27);
+const QColor kOlive(128, 128, 0);
+const QColor kYellow(255, 255, 0);
+
+QFont boldFont(int pixelHeight) {
+    QFont f("MS Sans Serif");
+    f.setPixelSize(pixelHeight);
+    f.setBold(true);
+    return f;
+}
+
+void setTextColour(QWidget* widget, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::ButtonText, colour);
+    widget->setPalette(palette);
+}
+
+}  // namespace
+
+TForm3::TForm3(TForm1& form1, QWidget* parent)
+    : QWidget(parent,
+              Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      desktop(QCoreApplication::applicationFilePath()),
+      form1_(form1) {
     setObjectName("Form3");
     setWindowTitle("文件关联");
+    setFixedSize(159, 84);
+    move(324, 241);
+    QFont normal("MS Sans Serif");
+    normal.setPixelSize(11);
+    setFont(normal);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, kWindowColour);
+    setPalette(palette);
+    setAutoFillBackground(true);
+    buildControls();
+
+    // A failure here is reported and start-up goes on with the marks already shown.
+    form1_.runReported([this] { FormCreate(); });
+}
+
+void TForm3::buildControls() {
+    mp3box = new QCheckBox(this);
+    mp3box->setObjectName("mp3box");
+    mp3box->setGeometry(9, 21, 16, 25);
+
+    Label1 = new QLabel(".mp3", this);
+    Label1->setObjectName("Label1");
+    Label1->setGeometry(30, 21, 47, 24);
+
+    qylbox = new QCheckBox(this);
+    qylbox->setObjectName("qylbox");
+    qylbox->setGeometry(9, 51, 16, 22);
+
+    Label2 = new QLabel(".qyl", this);
+    Label2->setObjectName("Label2");
+    Label2->setGeometry(30, 48, 44, 24);
+
+    for (QLabel* label : {Label1, Label2}) {
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        label->setFont(boldFont(19));
+        setTextColour(label, kOlive);
+    }
+
+    SpeedButton1 = new QToolButton(this);
+    SpeedButton1->setObjectName("SpeedButton1");
+    SpeedButton1->setText("确 定");
+    SpeedButton1->setGeometry(84, 21, 67, 25);
+
+    SpeedButton2 = new QToolButton(this);
+    SpeedButton2->setObjectName("SpeedButton2");
+    SpeedButton2->setText("取 消");
+    SpeedButton2->setGeometry(84, 48, 67, 25);
+
+    for (QToolButton* button : {SpeedButton1, SpeedButton2}) {
+        button->setFont(boldFont(24));
+        setTextColour(button, kYellow);
+    }
+
+    // A failed write is reported and the window stays shown.
+    connect(SpeedButton1, &QToolButton::clicked, this,
+            [this] { form1_.runReported([this] { SpeedButton1Click(); }); });
+    connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
+}
+
+QString TForm3::programCommand() {
+    return QCoreApplication::applicationFilePath() + " %1";
+}
+
+QString TForm3::programIcon() {
+    return QCoreApplication::applicationFilePath() + ",0";
+}
+
+void TForm3::FormCreate() {}
+
+void TForm3::SpeedButton1Click() {}
+
+void TForm3::SpeedButton2Click() {
+    hide();
+}
+
+void TForm3::SetAssociation(int qylFlag, int mp3Flag) {
+    desktop.apply(qylFlag == 1, mp3Flag == 1);
 }

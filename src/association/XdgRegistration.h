@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <stdexcept>
+
+namespace association {
+
+inline constexpr char kDesktopId[] = "xingfan-player.desktop";
+inline constexpr char kPlaylistMimeType[] = "application/x-xingfan-playlist";
+inline constexpr char kMp3MimeType[] = "audio/mpeg";
+inline constexpr char kDefaultApplications[] = "Default Applications";
+inline constexpr char kAddedAssociations[] = "Added Associations";
+
+// A file of the desktop registration could not be read or written. The text is for the user.
+class XdgError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// One argument of a desktop entry's Exec key: quoted, with the characters that the desktop
+// would otherwise expand or split on escaped, so that the program receives exactly `argument`.
+QString execArgument(const QString& argument);
+
+// The desktop entry of the player started as `executablePath`, offering it for `mimeTypes`
+// (no MimeType key when there are none).
+QByteArray desktopEntry(const QString& executablePath, const QStringList& mimeTypes);
+
+// The user's own XDG folders. $XDG_DATA_HOME and $XDG_CONFIG_HOME, or their defaults below
+// $HOME when unset or not absolute (relative values are invalid and must be ignored).
+struct XdgHomes {
+    QString data;
+    QString config;
+    static XdgHomes fromEnvironment();
+};
+
+// The player as the desktop sees it: its desktop entry, the MIME type of .qyl playlists with
+// the player's icon, and its lines in mimeapps.list. Only the user's folders are written;
+// the files of the system and other programs' entries are never touched.
+//
+// .qyl on: the playlist type is defined and the player is its default application.
+// .mp3 on: the player is offered for audio/mpeg beside the other programs, and whatever opens
+// MP3 files now keeps doing so. Off takes back exactly what on put there.
+class XdgRegistration {
+  public:
+    using ToolRunner = std::function<void(const QString& tool, const QStringList& arguments)>;
+
+    explicit XdgRegistration(QString executablePath, XdgHomes homes = XdgHomes::fromEnvironment());
+
+    // Brings the files in line with the two flags; files that already say so are left as they
+    // are, and the desktop's caches are refreshed only when something changed. Raises XdgError
+    // when a file cannot be written; a file that cannot be removed is left quietly.
+    void apply(bool qylOn, bool mp3On);
+
+    QString desktopFilePath() const;
+    QString mimePackagePath() const;
+    QString iconPath() const;
+    QString mimeAppsPath() const;
+
+    // Runs a cache tool such as update-mime-database. By default runInstalledTool.
+    ToolRunner runTool;
+    // Runs `tool` from PATH with `arguments` (no shell) and waits for it; does nothing when the
+    // tool is not installed and ignores how it ends.
+    static void runInstalledTool(const QString& tool, const QStringList& arguments);
+
+  private:
+    void updateMimeApps(bool qylOn, bool mp3On);
+
+    QString executablePath_;
+    XdgHomes homes_;
+};
+
+}  // namespace association

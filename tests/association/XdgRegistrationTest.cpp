@@ -1,0 +1,304 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include "KeyFile.h"
+#include "association/XdgRegistration.h"
+
+using association::XdgRegistration;
+using testsupport::KeyFile;
+
+namespace {
+
+const QString kExe = "/opt/星帆/xingfan-player";
+const char kJunk[] = "\x00\xff\xfe[Default Applications\n=\n;;\n[]\n\xc3\x28=\x01\n";
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+struct Glob {
+    QString type;
+    QString pattern;
+    QString caseSensitive;
+    QString icon;
+};
+
+QList<Glob> readGlobs(const QString& path) {
+    QList<Glob> globs;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return globs;
+    }
+    QXmlStreamReader xml(&file);
+    QString type;
+    QString icon;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement()) {
+            continue;
+        }
+        if (xml.name() == u"mime-type") {
+            type = xml.attributes().value("type").toString();
+        } else if (xml.name() == u"icon") {
+            icon = xml.attributes().value("name").toString();
+        } else if (xml.name() == u"glob") {
+            globs.append({type, xml.attributes().value("pattern").toString(),
+                          xml.attributes().value("case-sensitive").toString(), QString()});
+        }
+    }
+    EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    for (Glob& glob : globs) {
+        glob.icon = icon;
+    }
+    return globs;
+}
+
+// A registration in a home of its own, with the cache tools recorded instead of run.
+struct Home {
+    QTemporaryDir dir;
+    XdgRegistration xdg{kExe, {dir.path() + "/data", dir.path() + "/config"}};
+    QStringList toolRuns;
+    Home() {
+        xdg.runTool = [this](const QString& tool, const QStringList& arguments) {
+            toolRuns << tool + " " + arguments.join(' ');
+        };
+    }
+    KeyFile mimeApps() const { return KeyFile::read(xdg.mimeAppsPath()); }
+};
+
+TEST(XdgRegistration, ExecArgumentIsQuotedAndEscapedForTheDesktop) {
+    const struct {
+        QString path;
+        QString execValue;  // as it stands in the file
+    } cases[] = {
+        {"/usr/bin/xingfan-player", R"("/usr/bin/xingfan-player")"},
+        {"/home/u/my player/xf", R"("/home/u/my player/xf")"},
+        {R"(/opt/say "hi"/xf)", R"("/opt/say \\"hi\\"/xf")"},
+        {"/opt/$HOME/xf", R"("/opt/\\$HOME/xf")"},
+        {"/opt/`id`/xf", R"("/opt/\\`id\\`/xf")"},
+        {R"(/opt/back\slash/xf)", R"("/opt/back\\\\slash/xf")"},
+        {"/opt/100%/xf", R"("/opt/100%%/xf")"},
+        {"/opt/a;b|c&d'e/xf", R"("/opt/a;b|c&d'e/xf")"},
+        {"/opt/new\nline\tx", R"("/opt/new\nline\tx")"},
+        {"/opt/星帆/xf", R"("/opt/星帆/xf")"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(association::execArgument(c.path), c.execValue) << c.path.toStdString();
+    }
+}
+
+TEST(XdgRegistration, DesktopEntryStartsThisProgramWithTheFile) {
+    Home home;
+    home.xdg.apply(true, true);
+    const KeyFile entry = KeyFile::read(home.xdg.desktopFilePath());
+    ASSERT_TRUE(entry.exists);
+    const QString group = "Desktop Entry";
+    EXPECT_EQ(entry.value(group, "Type"), "Application");
+    EXPECT_EQ(entry.value(group, "Exec"), "\"" + kExe + "\" %f");
+    EXPECT_EQ(entry.value(group, "Icon"), "xingfan-player");
+    EXPECT_EQ(entry.value(group, "Name[zh_CN]"), "星帆mp3播放器");
+    EXPECT_EQ(entry.list(group, "MimeType"),
+              QStringList({"audio/mpeg", "application/x-xingfan-playlist"}));
+    EXPECT_TRUE(QFile::exists(home.xdg.iconPath()));
+}
+
+// Every combination, in a sequence that turns each association on and off again.
+TEST(XdgRegistration, OnAndOffLeaveExactlyTheirOwnFilesAndLines) {
+    const struct {
+        bool qyl;
+        bool mp3;
+    } steps[] = {{true, false},  {true, true}, {false, true},
+                 {false, false}, {true, true}, {false, false}};
+    Home home;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(::testing::Message() << "qyl " << step.qyl << " mp3 " << step.mp3);
+        home.xdg.apply(step.qyl, step.mp3);
+
+        const KeyFile entry = KeyFile::read(home.xdg.desktopFilePath());
+        EXPECT_EQ(entry.exists, step.qyl || step.mp3);
+        EXPECT_EQ(QFile::exists(home.xdg.iconPath()), step.qyl || step.mp3);
+        EXPECT_EQ(entry.list("Desktop Entry", "MimeType").contains("audio/mpeg"), step.mp3);
+        EXPECT_EQ(
+            entry.list("Desktop Entry", "MimeType").contains("application/x-xingfan-playlist"),
+            step.qyl);
+
+        const QList<Glob> globs = readGlobs(home.xdg.mimePackagePath());
+        if (step.qyl) {
+            ASSERT_EQ(globs.size(), 1);
+            EXPECT_EQ(globs[0].type, "application/x-xingfan-playlist");
+            EXPECT_EQ(globs[0].pattern, "*.qyl");
+            EXPECT_EQ(globs[0].caseSensitive, "false");
+            EXPECT_EQ(globs[0].icon, "xingfan-player");
+        } else {
+            EXPECT_FALSE(QFile::exists(home.xdg.mimePackagePath()));
+        }
+
+        const KeyFile apps = home.mimeApps();
+        EXPECT_EQ(apps.list("Default Applications", "application/x-xingfan-playlist"),
+                  step.qyl ? QStringList{"xingfan-player.desktop"} : QStringList());
+        EXPECT_EQ(apps.list("Added Associations", "audio/mpeg"),
+                  step.mp3 ? QStringList{"xingfan-player.desktop"} : QStringList());
+        EXPECT_FALSE(apps.groups.value("Default Applications").contains("audio/mpeg"));
+        // Nothing of ours is left behind once both are off.
+        EXPECT_EQ(apps.exists, step.qyl || step.mp3);
+    }
+}
+
+TEST(XdgRegistration, OtherProgramsEntriesSurviveOnAndOffUnchanged) {
+    const struct {
+        const char* name;
+        QByteArray text;
+    } cases[] = {
+        {"both groups with other entries",
+         "# set by the desktop\n"
+         "[Default Applications]\n"
+         "audio/mpeg=vlc.desktop;\n"
+         "text/plain = gedit.desktop\n"
+         "\n"
+         "[Added Associations]\n"
+         "audio/mpeg=vlc.desktop;audacious.desktop;\n"
+         "image/png=gimp.desktop;\n"
+         "\n"
+         "[Removed Associations]\n"
+         "video/mp4=totem.desktop;\n"},
+        {"groups missing", "[Removed Associations]\nvideo/mp4=totem.desktop;\n"},
+        {"no newline at the end", "[Default Applications]\ntext/plain=gedit.desktop;"},
+        {"windows line ends",
+         "[Default Applications]\r\ntext/plain=gedit.desktop;\r\n[Added Associations]\r\n"
+         "image/png=gimp.desktop;\r\n"},
+        {"playlist type owned by another program",
+         "[Default Applications]\napplication/x-xingfan-playlist=other.desktop;\n"},
+        {"bytes that are no text", QByteArray(kJunk, sizeof(kJunk) - 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Home home;
+        writeAll(home.xdg.mimeAppsPath(), c.text);
+
+        home.xdg.apply(true, true);
+        const KeyFile apps = home.mimeApps();
+        EXPECT_EQ(apps.list("Default Applications", "application/x-xingfan-playlist").value(0),
+                  "xingfan-player.desktop");
+        EXPECT_EQ(apps.list("Added Associations", "audio/mpeg").last(), "xingfan-player.desktop");
+
+        home.xdg.apply(false, false);
+        EXPECT_EQ(readAll(home.xdg.mimeAppsPath()), c.text);
+    }
+}
+
+TEST(XdgRegistration, Mp3IsAddedBehindTheProgramThatOpensItNow) {
+    Home home;
+    writeAll(home.xdg.mimeAppsPath(),
+             "[Default Applications]\naudio/mpeg=vlc.desktop;\n"
+             "[Added Associations]\naudio/mpeg=vlc.desktop;\n");
+    home.xdg.apply(false, true);
+    const KeyFile apps = home.mimeApps();
+    EXPECT_EQ(apps.list("Default Applications", "audio/mpeg"), QStringList{"vlc.desktop"});
+    EXPECT_EQ(apps.list("Added Associations", "audio/mpeg"),
+              QStringList({"vlc.desktop", "xingfan-player.desktop"}));
+}
+
+TEST(XdgRegistration, CachesAreRefreshedOnlyWhenTheirFilesChange) {
+    Home home;
+    const QString data = home.dir.path() + "/data";
+    const QString desktopTool = "update-desktop-database -q " + data + "/applications";
+    const QString mimeTool = "update-mime-database " + data + "/mime";
+    const struct {
+        bool qyl;
+        bool mp3;
+        QStringList runs;
+    } steps[] = {
+        {false, false, {}},
+        {true, false, {desktopTool, mimeTool}},
+        {true, false, {}},
+        {true, true, {desktopTool}},
+        {false, true, {desktopTool, mimeTool}},
+        {false, false, {desktopTool}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(::testing::Message() << "qyl " << step.qyl << " mp3 " << step.mp3);
+        home.toolRuns.clear();
+        home.xdg.apply(step.qyl, step.mp3);
+        EXPECT_EQ(home.toolRuns, step.runs);
+    }
+}
+
+TEST(XdgRegistration, TheMimeDatabaseLearnsTheQylGlob) {
+    if (QStandardPaths::findExecutable("update-mime-database").isEmpty()) {
+        GTEST_SKIP() << "update-mime-database is not installed";
+    }
+    QTemporaryDir dir;
+    XdgRegistration xdg(kExe, {dir.path() + "/data", dir.path() + "/config"});
+    const QString globs = dir.path() + "/data/mime/globs2";
+    xdg.apply(true, false);
+    EXPECT_TRUE(readAll(globs).contains("application/x-xingfan-playlist:*.qyl"));
+    xdg.apply(false, false);
+    EXPECT_FALSE(readAll(globs).contains("*.qyl"));
+}
+
+TEST(XdgRegistration, MissingToolsAreNoFailure) {
+    QTemporaryDir dir;
+    XdgRegistration xdg(kExe, {dir.path() + "/data", dir.path() + "/config"});
+    xdg.runTool = [](const QString&, const QStringList& arguments) {
+        XdgRegistration::runInstalledTool("xingfan-no-such-tool", arguments);
+    };
+    EXPECT_NO_THROW(xdg.apply(true, true));
+}
+
+TEST(XdgRegistration, FilesThatCannotBeWrittenRaiseAndLeaveMimeAppsAlone) {
+    Home home;
+    // The data folder is a plain file, so nothing can be created below it.
+    writeAll(home.dir.path() + "/data", "not a folder");
+    const QByteArray before = "[Default Applications]\ntext/plain=gedit.desktop;\n";
+    writeAll(home.xdg.mimeAppsPath(), before);
+    EXPECT_THROW(home.xdg.apply(true, true), association::XdgError);
+    EXPECT_EQ(readAll(home.xdg.mimeAppsPath()), before);
+}
+
+TEST(XdgRegistration, AnOversizedMimeAppsListIsRefusedAndKept) {
+    Home home;
+    const QByteArray huge(2 << 20, '#');
+    writeAll(home.xdg.mimeAppsPath(), huge);
+    EXPECT_THROW(home.xdg.apply(true, false), association::XdgError);
+    EXPECT_EQ(readAll(home.xdg.mimeAppsPath()).size(), huge.size());
+}
+
+TEST(XdgRegistration, RelativeXdgFoldersAreIgnored) {
+    const QByteArray savedData = qgetenv("XDG_DATA_HOME");
+    const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
+    const QString home = QDir::homePath();
+    const struct {
+        QByteArray data;
+        QByteArray config;
+        QString expectedData;
+        QString expectedConfig;
+    } cases[] = {
+        {"/x/data", "/x/config/", "/x/data", "/x/config"},
+        {"relative/data", "./config", home + "/.local/share", home + "/.config"},
+        {"", "", home + "/.local/share", home + "/.config"},
+    };
+    for (const auto& c : cases) {
+        qputenv("XDG_DATA_HOME", c.data);
+        qputenv("XDG_CONFIG_HOME", c.config);
+        const auto homes = association::XdgHomes::fromEnvironment();
+        EXPECT_EQ(homes.data, c.expectedData);
+        EXPECT_EQ(homes.config, c.expectedConfig);
+    }
+    qputenv("XDG_DATA_HOME", savedData);
+    qputenv("XDG_CONFIG_HOME", savedConfig);
+}
+
+}  // namespace
