@@ -1,9 +1,17 @@
 #include "app/Startup.h"
 
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+#include "app/CommandLine.h"
 #include "app/InstanceGuard.h"
+#include "media/MediaPlayer.h"
 #include "platform/AppTitle.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorReport.h"
+#include "platform/Fonts.h"
+#include "playlist/PlaylistModel.h"
 
 namespace app {
 
@@ -45,6 +53,44 @@ Windows createWindows(media::MediaPlayer& player, platform::Dialogs& dialogs,
     make([&] { windows.form3 = std::make_unique<TForm3>(form1); });
     form1.setWindows(windows.form2.get(), windows.about.get(), windows.form3.get());
     return windows;
+}
+
+int run(int argc, char** argv, const Services& services) {
+    // Qt sees only the program's name: an argument that looks like one of Qt's own options is
+    // a file name like any other.
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    QApplication application(qtArgc, qtArgv);
+    QApplication::setApplicationName(QStringLiteral("xingfan-player"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("xingfan-player"));
+    platform::installFontSubstitutes();
+    // Qt's own Chinese texts for the standard buttons and dialogs.
+    QTranslator qtTexts;
+    if (qtTexts.load(QStringLiteral("qtbase_zh_CN"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(&qtTexts);
+    }
+
+    const std::unique_ptr<platform::Dialogs> dialogs = services.makeDialogs();
+    InstanceGuard guard;
+    if (handOverToRunningInstance(guard, *dialogs)) {
+        return 0;
+    }
+    // A second player that the user asked for runs without the socket: later starts keep
+    // finding the first one.
+    guard.listen();
+
+    const QByteArray paramLine = joinParamLine(argc, argv);
+    media::MediaPlayer player(services.makeDevice());
+    playlist::PlaylistModel playlist;
+    Windows windows = createWindows(player, *dialogs, playlist, paramLine);
+    if (!windows.form1) {
+        return 0;
+    }
+    guard.onActivate = [&windows] { windows.form1->WMActivateInstance(); };
+    QApplication::exec();
+    guard.onActivate = nullptr;
+    return 0;
 }
 
 }  // namespace app

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "about/Tabout.h"
@@ -10,8 +11,9 @@
 #include "playlist/TForm2.h"
 
 namespace media {
+class MediaDevice;
 class MediaPlayer;
-}
+}  // namespace media
 namespace platform {
 class Dialogs;
 }
@@ -44,5 +46,15 @@ struct Windows {
 // after the main one need it, so when it fails none of them is made.
 Windows createWindows(media::MediaPlayer& player, platform::Dialogs& dialogs,
                       playlist::PlaylistModel& playlist, const QByteArray& paramLine);
+
+// What the program runs on: the desktop's dialogs and the real engine, or stand-ins.
+struct Services {
+    std::function<std::unique_ptr<platform::Dialogs>()> makeDialogs;
+    std::function<std::unique_ptr<media::MediaDevice>()> makeDevice;
+};
+
+// The whole program: the application object, the instance guard, the command line, the
+// windows and the event loop. Always 0.
+int run(int argc, char** argv, const Services& services);
 
 }  // namespace app
