@@ -105,10 +105,11 @@ void Tabout::buildControls() {
     Label3->setFont(makeFont("宋体", 13, true));
     setColours(Label3, kLime, kBlue);
 
-    Label2 = label(GroupBox1, "Label2",
-                   "本软件是一个小巧的MP3播放器，可以播放单曲、多曲和播放列表。"
-                   "欢迎您提出宝贵意见！  ——星帆公司",
-                   QRect(111, 24, 246, 80));
+    Label2 =
+        label(GroupBox1, "Label2",
+              "本软件是一个小巧的MP3播放器，可以播放单曲、多曲和播放列表。欢迎您提出宝贵意见！\n"
+              "——星帆公司",
+              QRect(111, 24, 246, 80));
     Label2->setWordWrap(true);
     Label2->setFont(makeFont("MS Sans Serif", 16, true));
     setColours(Label2, kLime);

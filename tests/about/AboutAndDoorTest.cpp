@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "about/Tabout.h"
+#include "media/MediaPlayer.h"
+#include "media/SimulatedDevice.h"
+#include "player/TForm1.h"
+#include "playlist/PlaylistModel.h"
+#include "support/ScriptedDialogs.h"
+
+namespace {
+
+struct Fixture {
+    media::SimulatedDevice* device = nullptr;
+    media::MediaPlayer player{make()};
+    testsupport::ScriptedDialogs dialogs;
+    playlist::PlaylistModel playlist;
+    TForm1 form1{player, dialogs, playlist, QByteArray()};
+    Tabout about{form1};
+    QList<QUrl> opened;
+
+    Fixture() {
+        form1.setWindows(nullptr, &about, nullptr);
+        about.openUrl = [this](const QUrl& url) {
+            opened.append(url);
+            return true;
+        };
+    }
+    std::unique_ptr<media::MediaDevice> make() {
+        auto owned = std::make_unique<media::SimulatedDevice>();
+        device = owned.get();
+        return owned;
+    }
+};
+
+void send(QWidget* widget, QEvent::Type type, QPoint at) {
+    QMouseEvent event(type, at, widget->mapToGlobal(at),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+void click(QWidget* widget) {
+    const QPoint middle = widget->rect().center();
+    send(widget, QEvent::MouseButtonPress, middle);
+    send(widget, QEvent::MouseButtonRelease, middle);
+}
+
+TEST(CdDoor, StartClosesTheDoorFirstAndTakesItAsClosed) {
+    Fixture f;
+    ASSERT_FALSE(f.device->commands().empty());
+    EXPECT_EQ(f.device->commands().front(), "set cdaudio door closed");
+    EXPECT_TRUE(f.form1.DoorClosed);
+}
+
+// The menu items send their command and leave the flag; the button follows only the flag.
+TEST(CdDoor, ToggleButtonFollowsItsFlagWhateverTheMenuDid) {
+    enum Step { Toggle, MenuOpen, MenuClose };
+    const std::string open = "set cdaudio door open";
+    const std::string closed = "set cdaudio door closed";
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+        std::vector<std::string> commands;
+        bool doorClosed;
+    } cases[] = {
+        {"two presses", {Toggle, Toggle}, {open, closed}, true},
+        {"menu open, then presses", {MenuOpen, Toggle, Toggle}, {open, open, closed}, true},
+        {"press, menu close, press", {Toggle, MenuClose, Toggle}, {open, closed, closed}, true},
+        {"menu only", {MenuOpen, MenuClose, MenuOpen}, {open, closed, open}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        f.device->clearRecords();
+        for (Step step : c.steps) {
+            switch (step) {
+                case Toggle:
+                    f.form1.meplay8->click();
+                    break;
+                case MenuOpen:
+                    f.form1.CDROW1->trigger();
+                    break;
+                case MenuClose:
+                    f.form1.CDROW2->trigger();
+                    break;
+            }
+        }
+        EXPECT_EQ(f.device->commands(), c.commands);
+        EXPECT_EQ(f.form1.DoorClosed, c.doorClosed);
+    }
+}
+
+TEST(AboutWindow, ShowingDisablesTheMainWindowAndEveryCloseEnablesIt) {
+    Fixture f;
+    const std::function<void(Fixture&)> openers[] = {
+        [](Fixture& f) { f.form1.N26->trigger(); },
+        [](Fixture& f) { f.form1.meplay9->click(); },
+    };
+    const std::function<void(Fixture&)> closers[] = {
+        [](Fixture& f) { f.about.BitBtn2->click(); },
+        [](Fixture& f) { f.about.close(); },  // the close box
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& openAbout : openers) {
+            for (const auto& closeAbout : closers) {
+                openAbout(f);
+                EXPECT_TRUE(f.about.isVisible());
+                EXPECT_FALSE(f.form1.isEnabled());
+                EXPECT_TRUE(f.about.BitBtn2->isEnabled());
+                closeAbout(f);
+                EXPECT_FALSE(f.about.isVisible());
+                EXPECT_TRUE(f.form1.isEnabled());
+            }
+        }
+    }
+}
+
+TEST(AboutWindow, LinksOpenTheHomePageAndTheConfiguredMailAddress) {
+    Fixture f;
+    f.about.show();
+    click(f.about.Label5);
+    click(f.about.Label4);
+    ASSERT_EQ(f.opened.size(), 2);
+    EXPECT_EQ(f.opened[0].toString(), f.about.Label5->text());
+    EXPECT_EQ(f.opened[1].toString(), "mailto:" + f.about.mailAddress);
+    EXPECT_FALSE(f.about.Label4->text().endsWith(f.about.mailAddress));
+    EXPECT_TRUE(f.opened[1].host().isEmpty());
+    for (const QUrl& url : f.opened) {
+        EXPECT_TRUE(url.toString().contains("example.com")) << url.toString().toStdString();
+    }
+}
+
+TEST(AboutWindow, LinkLabelsLightUpUnderThePointerAndCalmDownOverTheGroupBox) {
+    Fixture f;
+    f.about.show();
+    const QColor lime(0, 255, 0);
+    const QColor rest = QApplication::palette().color(QPalette::HighlightedText);
+    const auto look = [](QLabel* label) {
+        return std::make_tuple(label->font().bold(), label->font().underline(),
+                               label->palette().color(QPalette::WindowText));
+    };
+
+    // Design look: both bold, the home page white.
+    EXPECT_EQ(look(f.about.Label4), std::make_tuple(true, false, rest));
+    EXPECT_EQ(look(f.about.Label5), std::make_tuple(true, false, QColor(Qt::white)));
+
+    send(f.about.Label4, QEvent::MouseMove, {2, 2});
+    EXPECT_EQ(look(f.about.Label4), std::make_tuple(true, true, lime));
+    EXPECT_EQ(look(f.about.Label5), std::make_tuple(true, false, QColor(Qt::white)));
+
+    // Over another label of the group box nothing changes; leaving the window neither.
+    send(f.about.GroupBox1, QEvent::MouseMove, f.about.Label2->geometry().center());
+    EXPECT_EQ(look(f.about.Label4), std::make_tuple(true, true, lime));
+
+    send(f.about.Label5, QEvent::MouseMove, {2, 2});
+    EXPECT_EQ(look(f.about.Label5), std::make_tuple(true, true, lime));
+
+    const QPoint emptyPlace(f.about.GroupBox1->width() - 3, f.about.GroupBox1->height() - 3);
+    ASSERT_EQ(f.about.GroupBox1->childAt(emptyPlace), nullptr);
+    send(f.about.GroupBox1, QEvent::MouseMove, emptyPlace);
+    EXPECT_EQ(look(f.about.Label4), std::make_tuple(false, false, rest));
+    EXPECT_EQ(look(f.about.Label5), std::make_tuple(false, false, rest));
+}
+
+}  // namespace
