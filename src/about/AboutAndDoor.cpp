@@ -10,6 +10,8 @@ void TForm1::N26Click() {
         return;
     }
     about->show();
+    about->raise();
+    about->activateWindow();
     setEnabled(false);
 }
 
