@@ -1,0 +1,163 @@
+#include "media/PlaybackSession.h"
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "media/AudioOutput.h"
+#include "media/ChannelMixer.h"
+#include "media/Decoder.h"
+
+namespace media {
+
+namespace {
+
+// Decoded sound kept ahead of the output. Gains apply after the ring, so its size only costs
+// memory, and a larger one wakes the decoder less often.
+constexpr double kRingSeconds = 0.5;
+// Frames handed to the output in one write.
+constexpr int kBlocksPerSecond = 50;
+// How long the decoder rests while the ring is full, and the output while it is empty.
+constexpr auto kDecoderRest = std::chrono::milliseconds(20);
+constexpr auto kOutputRest = std::chrono::milliseconds(2);
+// The position runs on from the last clock word at most this long (a stalled output stops it).
+constexpr std::int64_t kMaxExtrapolationNs = 50'000'000;
+
+std::int64_t nowNanoseconds() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
+void PlaybackSession::ClockSnapshot::publish(std::int64_t played, std::int64_t written,
+                                             std::int64_t nanoseconds) {
+    const std::uint32_t sequence = sequence_.load(std::memory_order_relaxed);
+    sequence_.store(sequence + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    played_.store(played, std::memory_order_relaxed);
+    written_.store(written, std::memory_order_relaxed);
+    nanoseconds_.store(nanoseconds, std::memory_order_relaxed);
+    sequence_.store(sequence + 2, std::memory_order_release);
+}
+
+void PlaybackSession::ClockSnapshot::read(std::int64_t& played, std::int64_t& written,
+                                          std::int64_t& nanoseconds) const {
+    for (;;) {
+        const std::uint32_t before = sequence_.load(std::memory_order_acquire);
+        played = played_.load(std::memory_order_relaxed);
+        written = written_.load(std::memory_order_relaxed);
+        nanoseconds = nanoseconds_.load(std::memory_order_relaxed);
+        std::atomic_thread_fence(std::memory_order_acquire);
+        if ((before & 1u) == 0 && sequence_.load(std::memory_order_relaxed) == before) {
+            return;
+        }
+    }
+}
+
+PlaybackSession::PlaybackSession(Decoder& decoder, AudioOutput& output, int rate,
+                                 const std::atomic<unsigned>& heard,
+                                 const std::atomic<std::uint32_t>& gainWord)
+    : decoder_(decoder),
+      output_(output),
+      rate_(rate),
+      heard_(heard),
+      gainWord_(gainWord),
+      ring_(static_cast<std::size_t>(2 * kRingSeconds * rate)) {}
+
+PlaybackSession::~PlaybackSession() {
+    stop();
+}
+
+void PlaybackSession::start() {
+    decoderThread_ = std::thread([this] { decodeLoop(); });
+    outputThread_ = std::thread([this] { outputLoop(); });
+}
+
+void PlaybackSession::stop() {
+    stopping_.store(true, std::memory_order_release);
+    output_.interrupt();
+    if (decoderThread_.joinable()) {
+        decoderThread_.join();
+    }
+    if (outputThread_.joinable()) {
+        outputThread_.join();
+        output_.flush();
+    }
+}
+
+void PlaybackSession::decodeLoop() {
+    std::vector<float> block;
+    while (!stopping_.load(std::memory_order_acquire)) {
+        block.clear();
+        if (!decoder_.decode(block)) {
+            endFrame_.store(decoder_.nextFrame(), std::memory_order_release);
+            decoderDone_.store(true, std::memory_order_release);
+            return;
+        }
+        std::size_t done = 0;
+        while (done < block.size()) {
+            done += ring_.write(block.data() + done, block.size() - done);
+            if (done < block.size()) {
+                if (stopping_.load(std::memory_order_acquire)) {
+                    return;
+                }
+                std::this_thread::sleep_for(kDecoderRest);
+            }
+        }
+    }
+}
+
+void PlaybackSession::publishClock(std::int64_t written, std::int64_t latency) {
+    clock_.publish(std::max<std::int64_t>(0, written - latency), written, nowNanoseconds());
+}
+
+void PlaybackSession::outputLoop() {
+    const std::size_t blockFrames = static_cast<std::size_t>(std::max(1, rate_ / kBlocksPerSecond));
+    std::vector<float> block(2 * blockFrames);
+    std::int64_t written = 0;
+    publishClock(0, 0);
+    while (!stopping_.load(std::memory_order_acquire)) {
+        // Read the decoder's flag before the ring, so that an empty ring after it means the end.
+        const bool decoderDone = decoderDone_.load(std::memory_order_acquire);
+        const std::size_t frames = ring_.read(block.data(), block.size()) / 2;
+        if (frames == 0) {
+            if (!decoderDone) {
+                std::this_thread::sleep_for(kOutputRest);
+                continue;
+            }
+            if (!output_.drain()) {
+                failed_.store(!stopping_.load(std::memory_order_acquire),
+                              std::memory_order_release);
+                return;
+            }
+            publishClock(written, 0);
+            finished_.store(true, std::memory_order_release);
+            return;
+        }
+        mixChannels(block.data(), frames, heard_.load(std::memory_order_relaxed),
+                    gainWord_.load(std::memory_order_relaxed));
+        if (!output_.write(block.data(), frames)) {
+            failed_.store(!stopping_.load(std::memory_order_acquire), std::memory_order_release);
+            return;
+        }
+        written += static_cast<std::int64_t>(frames);
+        publishClock(written, output_.latencyFrames());
+    }
+}
+
+std::int64_t PlaybackSession::framesPlayed() const {
+    std::int64_t played = 0;
+    std::int64_t written = 0;
+    std::int64_t at = 0;
+    clock_.read(played, written, at);
+    if (finished()) {
+        return written;
+    }
+    const std::int64_t since =
+        std::clamp<std::int64_t>(nowNanoseconds() - at, 0, kMaxExtrapolationNs);
+    return std::min(written, played + since * rate_ / 1'000'000'000);
+}
+
+}  // namespace media
