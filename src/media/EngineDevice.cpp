@@ -69,6 +69,15 @@ bool EngineDevice::openOutput(int rate) {
         }
         return makeOutput(kind);
     };
+    if (options_.makeOutput) {
+        output_ = options_.makeOutput();
+        if (output_->open(rate)) {
+            return true;
+        }
+        failureDetail_ = output_->errorText();
+        output_.reset();
+        return false;
+    }
     std::optional<OutputKind> forced = options_.output;
     if (!forced) {
         if (const char* env = std::getenv("XINGFAN_AUDIO"); env != nullptr && *env != '\0') {

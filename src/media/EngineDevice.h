@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +31,8 @@ class EngineDevice final : public MediaDevice {
         bool paced = true;
         // For the null output: receives every frame that would be heard.
         std::shared_ptr<std::vector<float>> capture;
+        // Makes the output instead of all the above (tests use outputs that fail on purpose).
+        std::function<std::unique_ptr<AudioOutput>()> makeOutput;
     };
 
     EngineDevice();

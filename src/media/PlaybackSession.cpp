@@ -76,6 +76,9 @@ void PlaybackSession::start() {
 }
 
 void PlaybackSession::stop() {
+    if (!decoderThread_.joinable() && !outputThread_.joinable()) {
+        return;  // never started, or stopped already: the output is not ours to touch
+    }
     stopping_.store(true, std::memory_order_release);
     output_.interrupt();
     if (decoderThread_.joinable()) {
@@ -83,8 +86,8 @@ void PlaybackSession::stop() {
     }
     if (outputThread_.joinable()) {
         outputThread_.join();
-        output_.flush();
     }
+    output_.flush();
 }
 
 void PlaybackSession::decodeLoop() {
