@@ -20,6 +20,7 @@ class AlsaOutput final : public AudioOutput {
     const char* name() const override { return "alsa"; }
     bool open(int rate) override;
     std::int64_t latencyFrames() override;
+    std::size_t blockFrames() const override { return static_cast<std::size_t>(rate_ / 50); }
     bool write(const float* samples, std::size_t frames) override;
     bool drain() override;
     void flush() override;

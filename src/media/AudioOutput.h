@@ -26,6 +26,14 @@ class AudioOutput {
     // Frames written but not yet heard. Playback position = frames written - latency.
     virtual std::int64_t latencyFrames() = 0;
 
+    // How many frames the output likes to take in one write(): its wake-up granularity.
+    virtual std::size_t blockFrames() const = 0;
+
+    // Sets the per-speaker gain (low word left, high word right, 0..65535 linear) on the device
+    // itself, heard at once whatever is buffered. False when the output cannot; the caller then
+    // scales the samples it writes.
+    virtual bool setGain(std::uint32_t /*word*/) { return false; }
+
     // Plays `frames` frames, blocking at the pace of the device until all are accepted or
     // interrupt() is called. False when the device failed (or was interrupted, see interrupted()).
     virtual bool write(const float* samples, std::size_t frames) = 0;

@@ -10,7 +10,7 @@ namespace {
 // What a sound card would hold ahead of the speaker.
 constexpr double kBufferSeconds = 0.04;
 // Longest single sleep, so that interrupt() is noticed soon.
-constexpr auto kMaxSleep = std::chrono::milliseconds(10);
+constexpr auto kMaxSleep = std::chrono::milliseconds(20);
 
 }  // namespace
 
@@ -30,6 +30,10 @@ void NullOutput::advance() {
     const double elapsed = std::chrono::duration<double>(now - last_).count();
     played_ = std::min(static_cast<double>(written_), played_ + elapsed * rate_);
     last_ = now;
+}
+
+std::size_t NullOutput::blockFrames() const {
+    return static_cast<std::size_t>(rate_ / 50);
 }
 
 std::int64_t NullOutput::latencyFrames() {

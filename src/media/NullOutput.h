@@ -21,6 +21,7 @@ class NullOutput final : public AudioOutput {
     const char* name() const override { return "null"; }
     bool open(int rate) override;
     std::int64_t latencyFrames() override;
+    std::size_t blockFrames() const override;
     bool write(const float* samples, std::size_t frames) override;
     bool drain() override;
     void flush() override;

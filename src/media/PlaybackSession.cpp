@@ -13,12 +13,9 @@ namespace media {
 namespace {
 
 // Decoded sound kept ahead of the output. Gains apply after the ring, so its size only costs
-// memory, and a larger one wakes the decoder less often.
-constexpr double kRingSeconds = 0.5;
-// Frames handed to the output in one write.
-constexpr int kBlocksPerSecond = 50;
-// How long the decoder rests while the ring is full, and the output while it is empty.
-constexpr auto kDecoderRest = std::chrono::milliseconds(20);
+// memory; a large one lets the decoder sleep long (it refills when half is free).
+constexpr double kRingSeconds = 1.0;
+// How long the output rests while the ring is empty (only at the start or when decoding lags).
 constexpr auto kOutputRest = std::chrono::milliseconds(2);
 // The position runs on from the last clock word at most this long (a stalled output stops it).
 constexpr std::int64_t kMaxExtrapolationNs = 50'000'000;
@@ -79,7 +76,8 @@ void PlaybackSession::stop() {
     if (!decoderThread_.joinable() && !outputThread_.joinable()) {
         return;  // never started, or stopped already: the output is not ours to touch
     }
-    stopping_.store(true, std::memory_order_release);
+    stopping_.store(true);
+    wakeDecoder();
     output_.interrupt();
     if (decoderThread_.joinable()) {
         decoderThread_.join();
@@ -102,14 +100,28 @@ void PlaybackSession::decodeLoop() {
         std::size_t done = 0;
         while (done < block.size()) {
             done += ring_.write(block.data() + done, block.size() - done);
-            if (done < block.size()) {
-                if (stopping_.load(std::memory_order_acquire)) {
-                    return;
-                }
-                std::this_thread::sleep_for(kDecoderRest);
+            if (done < block.size() && !waitForRoom()) {
+                return;
             }
         }
     }
+}
+
+// Sleeps until the output has emptied half the ring; false when the session stops instead.
+bool PlaybackSession::waitForRoom() {
+    decoderWaiting_.store(true);
+    const std::uint32_t ticket = doorbell_.load();
+    // Checked again after saying we wait, so that a wake-up in between is not lost.
+    if (ring_.space() < ring_.capacity() / 2 && !stopping_.load()) {
+        doorbell_.wait(ticket);
+    }
+    decoderWaiting_.store(false);
+    return !stopping_.load();
+}
+
+void PlaybackSession::wakeDecoder() {
+    doorbell_.fetch_add(1);
+    doorbell_.notify_one();
 }
 
 void PlaybackSession::publishClock(std::int64_t written, std::int64_t latency) {
@@ -117,9 +129,11 @@ void PlaybackSession::publishClock(std::int64_t written, std::int64_t latency) {
 }
 
 void PlaybackSession::outputLoop() {
-    const std::size_t blockFrames = static_cast<std::size_t>(std::max(1, rate_ / kBlocksPerSecond));
-    std::vector<float> block(2 * blockFrames);
+    std::vector<float> block(2 * std::max<std::size_t>(1, output_.blockFrames()));
     std::int64_t written = 0;
+    // The gain goes to the device when it can take it, else into the samples.
+    std::uint32_t gain = ~gainWord_.load(std::memory_order_relaxed);
+    bool deviceGain = false;
     publishClock(0, 0);
     while (!stopping_.load(std::memory_order_acquire)) {
         // Read the decoder's flag before the ring, so that an empty ring after it means the end.
@@ -139,8 +153,15 @@ void PlaybackSession::outputLoop() {
             finished_.store(true, std::memory_order_release);
             return;
         }
+        if (decoderWaiting_.load() && ring_.space() >= ring_.capacity() / 2) {
+            wakeDecoder();
+        }
+        if (const std::uint32_t now = gainWord_.load(std::memory_order_relaxed); now != gain) {
+            gain = now;
+            deviceGain = output_.setGain(gain);
+        }
         mixChannels(block.data(), frames, heard_.load(std::memory_order_relaxed),
-                    gainWord_.load(std::memory_order_relaxed));
+                    deviceGain ? 0xFFFFFFFFu : gain);
         if (!output_.write(block.data(), frames)) {
             failed_.store(!stopping_.load(std::memory_order_acquire), std::memory_order_release);
             return;

@@ -53,6 +53,8 @@ class PlaybackSession {
     };
 
     void decodeLoop();
+    bool waitForRoom();
+    void wakeDecoder();
     void outputLoop();
     void publishClock(std::int64_t written, std::int64_t latency);
 
@@ -64,6 +66,9 @@ class PlaybackSession {
     RingBuffer<float> ring_;
     ClockSnapshot clock_;
     std::atomic<bool> stopping_{false};
+    // The decoder sleeps on the doorbell while the ring is full; the output rings it.
+    std::atomic<bool> decoderWaiting_{false};
+    std::atomic<std::uint32_t> doorbell_{0};
     std::atomic<bool> decoderDone_{false};
     std::atomic<bool> finished_{false};
     std::atomic<bool> failed_{false};

@@ -8,8 +8,12 @@ namespace media {
 
 namespace {
 
-// Sound written ahead of the speaker. Small, so that a gain or channel change is heard soon.
-constexpr pa_usec_t kTargetLatency = 40 * PA_USEC_PER_MSEC;
+// Sound written ahead of the speaker. The gain is the stream's volume on the server and is
+// heard at once, so the buffer can be long enough for few wake-ups; a channel change is heard
+// after it.
+constexpr pa_usec_t kTargetLatency = 300 * PA_USEC_PER_MSEC;
+// Sound is asked for and written in blocks of this size: every block wakes two threads.
+constexpr pa_usec_t kRequestSize = 100 * PA_USEC_PER_MSEC;
 // How long a server may take to answer while connecting.
 constexpr pa_usec_t kConnectTimeout = 3 * PA_USEC_PER_SEC;
 constexpr std::size_t kFrameBytes = 2 * sizeof(float);
@@ -131,10 +135,10 @@ bool PulseOutput::connectStream() {
     attr.maxlength = static_cast<std::uint32_t>(-1);
     attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kTargetLatency, &spec));
     attr.prebuf = static_cast<std::uint32_t>(-1);
-    attr.minreq = static_cast<std::uint32_t>(-1);
+    attr.minreq = static_cast<std::uint32_t>(pa_usec_to_bytes(kRequestSize, &spec));
     attr.fragsize = static_cast<std::uint32_t>(-1);
-    const auto flags = static_cast<pa_stream_flags_t>(
-        PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_ADJUST_LATENCY);
+    const auto flags =
+        static_cast<pa_stream_flags_t>(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
     if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0) {
         return fail("cannot connect a PulseAudio stream");
     }
@@ -175,6 +179,29 @@ std::int64_t PulseOutput::latencyFrames() {
     const auto frames =
         static_cast<std::int64_t>(usec * static_cast<pa_usec_t>(rate_) / PA_USEC_PER_SEC);
     return std::min(frames, writtenSinceFlush_);
+}
+
+std::size_t PulseOutput::blockFrames() const {
+    return static_cast<std::size_t>(static_cast<pa_usec_t>(rate_) * kRequestSize / PA_USEC_PER_SEC);
+}
+
+bool PulseOutput::setGain(std::uint32_t word) {
+    if (stream_ == nullptr) {
+        return false;
+    }
+    LoopLock lock(loop_);
+    pa_cvolume volume;
+    pa_cvolume_init(&volume);
+    volume.channels = 2;
+    volume.values[0] = pa_sw_volume_from_linear(static_cast<double>(word & 0xFFFFu) / 65535.0);
+    volume.values[1] = pa_sw_volume_from_linear(static_cast<double>(word >> 16) / 65535.0);
+    pa_operation* operation = pa_context_set_sink_input_volume(
+        context_, pa_stream_get_index(stream_), &volume, nullptr, nullptr);
+    if (operation == nullptr) {
+        return false;
+    }
+    pa_operation_unref(operation);
+    return true;
 }
 
 bool PulseOutput::write(const float* samples, std::size_t frames) {

@@ -27,6 +27,9 @@ class PulseOutput final : public AudioOutput {
     const char* name() const override { return "pulse"; }
     bool open(int rate) override;
     std::int64_t latencyFrames() override;
+    std::size_t blockFrames() const override;
+    // The stream's volume on the server.
+    bool setGain(std::uint32_t word) override;
     bool write(const float* samples, std::size_t frames) override;
     bool drain() override;
     void flush() override;

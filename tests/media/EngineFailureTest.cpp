@@ -22,6 +22,7 @@ class BrokenOutput final : public media::AudioOutput {
     const char* name() const override { return "broken"; }
     bool open(int) override { return opens_; }
     std::int64_t latencyFrames() override { return 0; }
+    std::size_t blockFrames() const override { return 441; }
     bool write(const float*, std::size_t frames) override {
         left_ -= static_cast<std::int64_t>(frames);
         return left_ >= 0;

@@ -48,7 +48,8 @@ int ourSinkInput() {
 }
 
 // Plays the stereo fixture through the real server and records what reaches the sink: the
-// 440 Hz tone must arrive on the left speaker and the 1000 Hz tone on the right.
+// 440 Hz tone must arrive on the left speaker and the 1000 Hz tone on the right, at half
+// strength there as the wave volume asks (on PulseAudio it is the stream's volume).
 TEST(PulseEndToEnd, EachToneArrivesOnItsSpeaker) {
     if (std::getenv("PULSE_SERVER") == nullptr) {
         GTEST_SKIP() << "PULSE_SERVER is not set; run under scripts/with-test-audio.sh";
@@ -78,6 +79,7 @@ TEST(PulseEndToEnd, EachToneArrivesOnItsSpeaker) {
     posix_spawn_file_actions_destroy(&actions);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
+    device.setWaveVolume(0x8000FFFFu);
     ASSERT_EQ(device.play(), media::kOk);
     const bool ended = mediatest::waitUntilStopped(device, std::chrono::seconds(20));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -99,7 +101,7 @@ TEST(PulseEndToEnd, EachToneArrivesOnItsSpeaker) {
     const double a = mediatest::kToneAmplitude;
     EXPECT_NEAR(mediatest::toneAmplitude(samples, 0, 440, from, count), a, 0.02);
     EXPECT_LT(mediatest::toneAmplitude(samples, 0, 1000, from, count), 0.01);
-    EXPECT_NEAR(mediatest::toneAmplitude(samples, 1, 1000, from, count), a, 0.02);
+    EXPECT_NEAR(mediatest::toneAmplitude(samples, 1, 1000, from, count), a / 2, 0.01);
     EXPECT_LT(mediatest::toneAmplitude(samples, 1, 440, from, count), 0.01);
 }
 
