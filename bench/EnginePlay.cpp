@@ -40,7 +40,7 @@ int play(const std::string& path) {
     device.play();
     int error = media::kOk;
     while (device.isPlaying(error)) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        std::this_thread::sleep_for(std::chrono::seconds(1));
     }
     std::int64_t position = 0;
     std::int64_t length = 0;

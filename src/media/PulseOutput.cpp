@@ -14,7 +14,7 @@ namespace {
 constexpr pa_usec_t kTargetLatency = 300 * PA_USEC_PER_MSEC;
 // Sound is asked for and written in blocks of this size: every block wakes two threads.
 constexpr pa_usec_t kRequestSize = 100 * PA_USEC_PER_MSEC;
-// How long a server may take to answer while connecting.
+// How long a server may take to answer while connecting or flushing.
 constexpr pa_usec_t kConnectTimeout = 3 * PA_USEC_PER_SEC;
 constexpr std::size_t kFrameBytes = 2 * sizeof(float);
 
@@ -67,10 +67,7 @@ bool PulseOutput::open(int rate) {
     {
         LoopLock lock(loop_);
         ok = connectContext() && connectStream();
-        if (timer_ != nullptr) {
-            pa_threaded_mainloop_get_api(loop_)->time_free(timer_);
-            timer_ = nullptr;
-        }
+        stopTimer();
     }
     if (!ok) {
         const std::string reason = error_;
@@ -92,14 +89,7 @@ bool PulseOutput::connectContext() {
         return fail("no PulseAudio server");
     }
     // A server that accepts the connection and then says nothing must not hang us.
-    timer_ = pa_context_rttime_new(
-        context_, pa_rtclock_now() + kConnectTimeout,
-        [](pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
-            auto* output = static_cast<PulseOutput*>(self);
-            output->timedOut_ = true;
-            signalLoop(self);
-        },
-        this);
+    startTimer();
     for (;;) {
         const pa_context_state_t state = pa_context_get_state(context_);
         if (state == PA_CONTEXT_READY) {
@@ -248,7 +238,7 @@ bool PulseOutput::waitFor(pa_operation* operation) {
             done = pa_operation_get_state(operation) == PA_OPERATION_DONE;
             break;
         }
-        if (interrupted_ || !streamUsable()) {
+        if (interrupted_ || timedOut_ || !streamUsable()) {
             pa_operation_cancel(operation);
             break;
         }
@@ -276,8 +266,30 @@ void PulseOutput::flush() {
     }
     LoopLock lock(loop_);
     if (streamUsable()) {
+        // Called when playback stops and when the device closes: a server that stopped
+        // answering must not hang either.
+        startTimer();
         waitFor(pa_stream_flush(
             stream_, [](pa_stream*, int, void* self) { signalLoop(self); }, this));
+        stopTimer();
+    }
+}
+
+void PulseOutput::startTimer() {
+    timedOut_ = false;
+    timer_ = pa_context_rttime_new(
+        context_, pa_rtclock_now() + kConnectTimeout,
+        [](pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
+            static_cast<PulseOutput*>(self)->timedOut_ = true;
+            signalLoop(self);
+        },
+        this);
+}
+
+void PulseOutput::stopTimer() {
+    if (timer_ != nullptr) {
+        pa_threaded_mainloop_get_api(loop_)->time_free(timer_);
+        timer_ = nullptr;
     }
 }
 

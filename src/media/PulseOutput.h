@@ -45,6 +45,9 @@ class PulseOutput final : public AudioOutput {
     // interrupt() was called; false unless it finished.
     bool waitFor(pa_operation* operation);
     bool streamUsable() const;
+    // With the loop locked: sets timedOut_ after a while, so that no wait lasts for ever.
+    void startTimer();
+    void stopTimer();
 
     static void signalLoop(void* self);
 
