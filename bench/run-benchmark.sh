@@ -24,6 +24,9 @@ ffmpeg -nostdin -hide_banner -loglevel error -y \
   -f lavfi -i "sine=frequency=660:duration=60:sample_rate=44100" \
   -filter_complex "[0][1]amix=inputs=2[l];[0][2]amix=inputs=2[r];[l][r]amerge=inputs=2[a]" \
   -map "[a]" -c:a libmp3lame -b:a 320k "$song"
+# A tenth of a second of sound: what remains is the cost of starting (loading the libraries).
+blip="$work/blip.mp3"
+ffmpeg -nostdin -hide_banner -loglevel error -y -f lavfi -i "sine=duration=0.1" -c:a libmp3lame "$blip"
 
 # measure NAME COMMAND...: one line "NAME wall user sys maxKB"
 measure() {
@@ -50,6 +53,7 @@ echo "Decoding as fast as possible (best of three)..." >&2
 results=()
 results+=("$(best_of_three engine-decode "$engine" --decode-only "$song")")
 results+=("$(best_of_three ffmpeg-decode ffmpeg -nostdin -v error -i "$song" -f null -)")
+results+=("$(best_of_three engine-start "$engine" --decode-only "$blip")")
 echo "Playing in real time (about three minutes)..." >&2
 results+=("$(XINGFAN_AUDIO=pulse measure engine-play "$engine" "$song")")
 results+=("$(measure mpg123-play mpg123 -q -o pulse "$song")")
@@ -59,7 +63,7 @@ printf '%s\n' "${results[@]}" | awk '
   { wall[$1] = $2; cpu[$1] = $3 + $4; mem[$1] = $5 / 1024 }
   END {
     printf "%-15s %8s %9s %10s\n", "run", "wall s", "CPU s", "peak MB"
-    n = split("engine-decode ffmpeg-decode engine-play mpg123-play mpv-play", order, " ")
+    n = split("engine-decode ffmpeg-decode engine-start engine-play mpg123-play mpv-play", order, " ")
     for (i = 1; i <= n; ++i) {
       k = order[i]
       printf "%-15s %8.2f %9.3f %10.1f\n", k, wall[k], cpu[k], mem[k]
@@ -69,6 +73,7 @@ printf '%s\n' "${results[@]}" | awk '
     printf "decode CPU, engine / ffmpeg:              %.2f\n", cpu["engine-decode"] / cpu["ffmpeg-decode"]
     printf "playback CPU, engine / mpg123:            %.2f  (target <= 1)\n", cpu["engine-play"] / cpu["mpg123-play"]
     printf "playback CPU, engine / mpv:               %.2f\n", cpu["engine-play"] / cpu["mpv-play"]
+    printf "playback CPU after start-up, engine / mpg123: %.2f  (engine-start taken off)\n", (cpu["engine-play"] - cpu["engine-start"]) / cpu["mpg123-play"]
     printf "peak memory, engine player:               %.1f MB  (target < 40)\n", mem["engine-play"]
     printf "peak memory, engine / mpg123:             %.2f\n", mem["engine-play"] / mem["mpg123-play"]
   }'
