@@ -17,8 +17,9 @@ namespace {
 constexpr double kRingSeconds = 1.0;
 // How long the output rests while the ring is empty (only at the start or when decoding lags).
 constexpr auto kOutputRest = std::chrono::milliseconds(2);
-// The position runs on from the last clock word at most this long (a stalled output stops it).
-constexpr std::int64_t kMaxExtrapolationNs = 50'000'000;
+// Between two clock words the position runs on with the steady clock, for at most two blocks
+// and this much more, so that an output that stalls stops it.
+constexpr std::int64_t kExtrapolationSlackNs = 50'000'000;
 
 std::int64_t nowNanoseconds() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -61,7 +62,10 @@ PlaybackSession::PlaybackSession(Decoder& decoder, AudioOutput& output, int rate
       rate_(rate),
       heard_(heard),
       gainWord_(gainWord),
-      ring_(static_cast<std::size_t>(2 * kRingSeconds * rate)) {}
+      ring_(static_cast<std::size_t>(2 * kRingSeconds * rate)),
+      maxExtrapolationNs_(2 * static_cast<std::int64_t>(output.blockFrames()) * 1'000'000'000 /
+                              rate +
+                          kExtrapolationSlackNs) {}
 
 PlaybackSession::~PlaybackSession() {
     stop();
@@ -180,7 +184,7 @@ std::int64_t PlaybackSession::framesPlayed() const {
         return written;
     }
     const std::int64_t since =
-        std::clamp<std::int64_t>(nowNanoseconds() - at, 0, kMaxExtrapolationNs);
+        std::clamp<std::int64_t>(nowNanoseconds() - at, 0, maxExtrapolationNs_);
     return std::min(written, played + since * rate_ / 1'000'000'000);
 }
 

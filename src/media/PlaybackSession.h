@@ -64,6 +64,7 @@ class PlaybackSession {
     const std::atomic<unsigned>& heard_;
     const std::atomic<std::uint32_t>& gainWord_;
     RingBuffer<float> ring_;
+    const std::int64_t maxExtrapolationNs_;
     ClockSnapshot clock_;
     std::atomic<bool> stopping_{false};
     // The decoder sleeps on the doorbell while the ring is full; the output rings it.
