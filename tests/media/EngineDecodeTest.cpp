@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <iostream>
 #include <thread>
 
 #include "MediaFixtures.h"
@@ -128,6 +129,37 @@ TEST(EngineDecode, EnvironmentChoosesTheOutput) {
     ASSERT_EQ(device.open(mediatest::fixture("cbr.mp3")), kOk);
     EXPECT_EQ(device.outputName(), "null");
     ::unsetenv("XINGFAN_AUDIO");
+}
+
+}  // namespace
+
+namespace {
+
+// The end comes at the true end with every output this machine has: each has its own way to
+// let the last buffer play out.
+TEST(EngineDecode, EndOfFileThroughEveryOutput) {
+    std::vector<media::OutputKind> kinds = {media::OutputKind::Null};
+    if (std::getenv("PULSE_SERVER") != nullptr) {
+        kinds.push_back(media::OutputKind::Pulse);
+    }
+    kinds.push_back(media::OutputKind::Alsa);
+    for (const auto kind : kinds) {
+        EngineDevice::Options options;
+        options.output = kind;
+        EngineDevice device(options);
+        if (device.open(mediatest::fixture("cbr.mp3")) != kOk) {
+            ASSERT_EQ(kind, media::OutputKind::Alsa) << device.failureDetail();
+            std::cout << "[ skipped row ] ALSA: no default device here (" << device.failureDetail()
+                      << ")\n";
+            continue;
+        }
+        SCOPED_TRACE(device.outputName());
+        ASSERT_EQ(device.seek(1300), kOk);
+        ASSERT_EQ(device.play(), kOk);
+        ASSERT_TRUE(mediatest::waitUntilStopped(device, std::chrono::seconds(20)));
+        EXPECT_EQ(lengthOf(device), mediatest::kFixtureUnits);
+        EXPECT_EQ(positionOf(device), mediatest::kFixtureUnits);
+    }
 }
 
 }  // namespace
