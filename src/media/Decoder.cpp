@@ -29,6 +29,8 @@ constexpr int kProbePacketBudget = 1000;
 constexpr int kMinRate = 8000;
 constexpr int kMaxRate = 192000;
 constexpr int kFallbackRate = 48000;
+// Seeks land a quarter of a second early and decode up to the frame.
+constexpr int kPrerollDivisor = 4;
 
 std::string ffmpegText(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -116,6 +118,7 @@ int Decoder::openFile() {
     // Only plain files: a name must never turn into a network address or a device, and a
     // playlist-like container must not reach out either.
     av_dict_set(&options, "protocol_whitelist", "file", 0);
+    av_dict_set(&options, "usetoc", "0", 0);
     const std::string url = "file:" + path_;
     int code = avformat_open_input(&format_, url.c_str(), nullptr, &options);
     av_dict_free(&options);
@@ -282,7 +285,8 @@ bool Decoder::decode(std::vector<float>& out) {
                 continue;
             }
             if (resync_) {
-                resync_ = false;
+                // Until the first kept frame, each frame says where it lies: frames lost while
+                // the decoder warms up must not shift what follows.
                 const std::int64_t pts = frame_->best_effort_timestamp;
                 if (pts != AV_NOPTS_VALUE) {
                     nextFrame_ = av_rescale_q(pts - startPts_, format_->streams[stream_]->time_base,
@@ -300,6 +304,7 @@ bool Decoder::decode(std::vector<float>& out) {
                   out.begin() + static_cast<std::ptrdiff_t>(base + 2 * drop));
         nextFrame_ += got;
         if (got > drop) {
+            resync_ = false;
             return true;
         }
     }
@@ -315,7 +320,10 @@ void Decoder::seek(std::int64_t frame) {
     discardUntil_ = frame;
     nextFrame_ = frame;
     const AVStream* stream = format_->streams[stream_];
-    const std::int64_t ts = startPts_ + av_rescale_q(frame, {1, outRate_}, stream->time_base);
+    // Some way before the frame, so that the decoder is warmed up (an MP3 frame borrows bits
+    // from the frames before it) when it gets there.
+    const std::int64_t from = std::max<std::int64_t>(0, frame - outRate_ / kPrerollDivisor);
+    const std::int64_t ts = startPts_ + av_rescale_q(from, {1, outRate_}, stream->time_base);
     if (av_seek_frame(format_, stream_, ts, AVSEEK_FLAG_BACKWARD) >= 0) {
         avcodec_flush_buffers(codec_);
         if (swr_ != nullptr) {
