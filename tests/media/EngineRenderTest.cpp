@@ -75,6 +75,22 @@ TEST(EngineRender, ChannelRoutingAndGainsReachTheSamples) {
     }
 }
 
+// A mono source is one channel heard on both speakers, at its own level.
+TEST(EngineRender, MonoSourcePlaysOnBothSpeakersAtFullLevel) {
+    auto capture = std::make_shared<std::vector<float>>();
+    EngineDevice::Options options;
+    options.output = media::OutputKind::Null;
+    options.paced = false;
+    options.capture = capture;
+    EngineDevice device(options);
+    ASSERT_EQ(device.open(mediatest::fixture("mono.wav")), kOk);
+    ASSERT_EQ(device.play(), kOk);
+    ASSERT_TRUE(mediatest::waitUntilStopped(device));
+    ASSERT_EQ(capture->size(), 2u * mediatest::kFixtureFrames);
+    EXPECT_NEAR(toneAmplitude(*capture, 0, 440, 22050, 22050), kToneAmplitude, 0.002);
+    EXPECT_NEAR(toneAmplitude(*capture, 1, 440, 22050, 22050), kToneAmplitude, 0.002);
+}
+
 // A gain change while playing is heard within the output's small buffer, not after the
 // decoded sound that waits in the ring.
 TEST(EngineRender, GainChangeIsHeardWithinFiftyMilliseconds) {
