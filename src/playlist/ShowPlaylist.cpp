@@ -4,4 +4,6 @@
 
 void TForm1::N4Click() {}
 
-void TForm1::ToolButton3Click() { N4Click(); }
+void TForm1::ToolButton3Click() {
+    N4Click();
+}

@@ -14,11 +14,11 @@ class PlaylistModel;
 // creation loads the playlist named on the command line, or the default playlist.
 class TForm2 : public QWidget {
     Q_OBJECT
-public:
+  public:
     TForm2(TForm1& form1, platform::Dialogs& dialogs, playlist::PlaylistModel& playlist,
            QWidget* parent = nullptr);
 
-private:
+  private:
     TForm1& form1_;
     platform::Dialogs& dialogs_;
     playlist::PlaylistModel& playlist_;
