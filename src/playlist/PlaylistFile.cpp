@@ -5,11 +5,11 @@
 #include <unistd.h>
 
 #include <QRandomGenerator>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 
 #include "playlist/DisplayText.h"
 #include "playlist/PlaylistModel.h"
@@ -51,6 +51,16 @@ class Descriptor {
 
   private:
     int fd_;
+};
+
+// A temporary file that is removed unless it has become the target.
+struct TemporaryName {
+    QByteArray name;
+    ~TemporaryName() {
+        if (!name.isEmpty()) {
+            ::unlink(name.constData());
+        }
+    }
 };
 
 // Names are bytes handed to the system as they are; a NUL inside would cut them short.
@@ -120,8 +130,8 @@ void writeEntries(const QByteArray& path, qsizetype count, const EntryAt& entryA
     struct stat old {};
     const bool replacing = ::stat(target.constData(), &old) == 0;
 
-    QByteArray temp;
     int fd = -1;
+    QByteArray temp;
     for (int attempt = 0; fd < 0; ++attempt) {
         temp = folderOf(target) + "/.xingfan-" +
                QByteArray::number(QRandomGenerator::global()->generate(), 16) + ".tmp";
@@ -130,50 +140,28 @@ void writeEntries(const QByteArray& path, qsizetype count, const EntryAt& entryA
             fail("无法创建文件", path, errno);
         }
     }
+    TemporaryName unlinkUnlessRenamed{temp};
     Descriptor file(fd);
-    auto abandon = [&](int error) {
-        file.close();
-        ::unlink(temp.constData());
-        fail("无法写入文件", path, error);
+    auto check = [&](int error) {
+        if (error != 0) {
+            fail("无法写入文件", path, error);
+        }
     };
     if (replacing && ::fchmod(fd, old.st_mode & 07777) != 0) {
-        abandon(errno);
+        check(errno);
     }
-
-    QByteArray buffer;
-    buffer.reserve(kChunkSize + 64);
+    PlaylistFormatter formatter(
+        [&](QByteArrayView block) { check(writeAll(fd, block.data(), block.size())); });
     for (qsizetype i = 0; i < count; ++i) {
-        const QByteArrayView entry = entryAt(i);
-        if (buffer.size() + entry.size() + 2 > kChunkSize && !buffer.isEmpty()) {
-            if (const int error = writeAll(fd, buffer.constData(), buffer.size())) {
-                abandon(error);
-            }
-            buffer.resize(0);
-        }
-        if (entry.size() > kChunkSize) {
-            if (const int error = writeAll(fd, entry.data(), entry.size())) {
-                abandon(error);
-            }
-        } else {
-            buffer.append(entry);
-        }
-        buffer.append("\r\n", 2);
+        formatter.add(entryAt(i));
     }
-    if (const int error = writeAll(fd, buffer.constData(), buffer.size())) {
-        abandon(error);
-    }
+    formatter.finish();
     if (::fdatasync(fd) != 0 && errno != EINVAL) {
-        abandon(errno);
+        check(errno);
     }
-    if (const int error = file.close()) {
-        ::unlink(temp.constData());
-        fail("无法写入文件", path, error);
-    }
-    if (::rename(temp.constData(), target.constData()) != 0) {
-        const int error = errno;
-        ::unlink(temp.constData());
-        fail("无法写入文件", path, error);
-    }
+    check(file.close());
+    check(::rename(temp.constData(), target.constData()) == 0 ? 0 : errno);
+    unlinkUnlessRenamed.name.clear();
 }
 
 }  // namespace
@@ -252,12 +240,38 @@ QList<QByteArray> parsePlaylist(QByteArrayView data) {
     return entries;
 }
 
+PlaylistFormatter::PlaylistFormatter(Sink sink, qsizetype blockSize)
+    : sink_(std::move(sink)), blockSize_(std::max<qsizetype>(blockSize, 2)) {
+    block_.reserve(std::min<qsizetype>(blockSize_, qsizetype{1} << 16));
+}
+
+void PlaylistFormatter::add(QByteArrayView entry) {
+    if (block_.size() + entry.size() + 2 > blockSize_) {
+        finish();
+        if (entry.size() + 2 > blockSize_) {
+            sink_(entry);
+            block_.append("\r\n", 2);
+            return;
+        }
+    }
+    block_.append(entry);
+    block_.append("\r\n", 2);
+}
+
+void PlaylistFormatter::finish() {
+    if (!block_.isEmpty()) {
+        sink_(block_);
+        block_.resize(0);
+    }
+}
+
 QByteArray formatPlaylist(const QList<QByteArray>& entries) {
     QByteArray data;
+    PlaylistFormatter formatter([&](QByteArrayView block) { data.append(block); });
     for (const auto& entry : entries) {
-        data += entry;
-        data += "\r\n";
+        formatter.add(entry);
     }
+    formatter.finish();
     return data;
 }
 

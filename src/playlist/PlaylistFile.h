@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -37,6 +38,22 @@ class PlaylistParser {
     bool lineOpen_ = false;
     bool skipLf_ = false;
     bool ended_ = false;
+};
+
+// Turns entries into the bytes of a playlist file, each entry followed by CR LF, and hands them
+// to `sink` in blocks of about `blockSize` bytes (an entry longer than that goes on its own).
+class PlaylistFormatter {
+  public:
+    using Sink = std::function<void(QByteArrayView)>;
+    explicit PlaylistFormatter(Sink sink, qsizetype blockSize = qsizetype{1} << 20);
+    void add(QByteArrayView entry);
+    // Hands over what is left.
+    void finish();
+
+  private:
+    Sink sink_;
+    qsizetype blockSize_;
+    QByteArray block_;
 };
 
 // The entries held by the bytes of a whole playlist file.

@@ -132,6 +132,13 @@ TEST_F(PlaylistFileTest, WritesEveryEntryWithCrLf) {
         ReadPlaylist(file, list);
         EXPECT_EQ(entriesOf(list), c.entries) << c.name;
         EXPECT_EQ(formatPlaylist(c.entries), c.data) << c.name;
+        QByteArray blocks;
+        PlaylistFormatter small([&](QByteArrayView block) { blocks.append(block); }, 3);
+        for (const auto& entry : c.entries) {
+            small.add(entry);
+        }
+        small.finish();
+        EXPECT_EQ(blocks, c.data) << c.name << " in small blocks";
     }
 }
 
