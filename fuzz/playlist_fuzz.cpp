@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "playlist/PlaylistFile.h"
+#include "playlist/PlaylistModel.h"
 
 namespace {
 
@@ -25,25 +26,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // The reader feeds the parser a chunk at a time; lines cut anywhere must come out whole.
     const qsizetype piece = 1 + static_cast<qsizetype>(size % 7);
+    // The list is filled as ReadPlaylist fills it.
     playlist::PlaylistParser parser;
+    playlist::PlaylistModel list;
     std::vector<QByteArrayView> views;
-    QList<QByteArray> pieces;
     bool more = true;
     for (qsizetype at = 0; more && at < input.size(); at += piece) {
         views.clear();
         more = parser.feed(QByteArrayView(input).sliced(at, std::min(piece, input.size() - at)),
                            views);
-        for (auto view : views) {
-            pieces.append(view.toByteArray());
-        }
+        list.appendViews(views);
     }
     views.clear();
     parser.finish(views);
-    for (auto view : views) {
-        pieces.append(view.toByteArray());
+    list.appendViews(views);
+    if (list.count() != first.size()) {
+        mismatch("pieces: count");
     }
-    if (pieces != first) {
-        mismatch("pieces");
+    for (int i = 0; i < list.count(); ++i) {
+        if (list.textView(i) != first[i]) {
+            mismatch("pieces: entry");
+        }
     }
 
     for (const auto& entry : first) {

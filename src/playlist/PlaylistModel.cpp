@@ -130,9 +130,7 @@ void PlaylistModel::appendViews(const std::vector<QByteArrayView>& texts) {
     }
     const int first = count();
     beginInsertRows(QModelIndex(), first, first + static_cast<int>(texts.size()) - 1);
-    if (entries_.capacity() < entries_.size() + texts.size()) {
-        entries_.reserve(std::max(entries_.size() + texts.size(), entries_.capacity() * 2));
-    }
+    entries_.reserve(entries_.size() + texts.size());
     for (const auto& text : texts) {
         entries_.push_back(makeEntry(text));
     }
@@ -144,7 +142,7 @@ void PlaylistModel::insert(int index, const QByteArray& text) {
         throw ListIndexError(index);
     }
     beginInsertRows(QModelIndex(), index, index);
-    entries_.insert(entries_.begin() + index, makeEntry(text));
+    entries_.insert(static_cast<size_t>(index), makeEntry(text));
     endInsertRows();
     if (current_ >= index && count() > 1) {
         // Keep the current entry on the same text.
@@ -161,7 +159,7 @@ void PlaylistModel::remove(int index) {
         --selectedCount_;
     }
     releaseText(entry);
-    entries_.erase(entries_.begin() + index);
+    entries_.erase(static_cast<size_t>(index));
     compactTexts();
     endRemoveRows();
     const int before = current_;
@@ -192,10 +190,7 @@ void PlaylistModel::removeWhere(bool selected) {
         }
         entries_[kept++] = entry;
     }
-    entries_.resize(kept);
-    if (entries_.capacity() > 2 * kept + 1024) {
-        entries_.shrink_to_fit();
-    }
+    entries_.truncate(kept);
     compactTexts();
     selectedCount_ = selected ? 0 : count();
     current_ = entries_.empty() ? 0 : newCurrent;
@@ -206,7 +201,6 @@ void PlaylistModel::removeWhere(bool selected) {
 void PlaylistModel::clear() {
     beginResetModel();
     entries_.clear();
-    entries_.shrink_to_fit();
     texts_.clear();
     selectedCount_ = 0;
     current_ = 0;
@@ -216,6 +210,13 @@ void PlaylistModel::clear() {
 
 int PlaylistModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : count();
+}
+
+QModelIndex PlaylistModel::index(int row, int column, const QModelIndex& parent) const {
+    if (row < 0 || row >= count() || column != 0 || parent.isValid()) {
+        return {};
+    }
+    return createIndex(row, column);
 }
 
 QVariant PlaylistModel::data(const QModelIndex& index, int role) const {

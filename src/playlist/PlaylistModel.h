@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "playlist/EntryArray.h"
 #include "playlist/TextArena.h"
 
 namespace playlist {
@@ -66,6 +67,10 @@ class PlaylistModel : public QAbstractListModel {
     void clear();
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    // Without the virtual calls of the default: a view asks for every row's index when it lays
+    // out a long list.
+    QModelIndex index(int row, int column = 0,
+                      const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
   signals:
@@ -86,7 +91,7 @@ class PlaylistModel : public QAbstractListModel {
     void releaseText(const Entry& entry);
     void compactTexts();
 
-    std::vector<Entry> entries_;
+    EntryArray<Entry> entries_;
     TextArena texts_;
     int current_ = 0;
     int selectedCount_ = 0;
