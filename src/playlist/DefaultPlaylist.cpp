@@ -1,16 +1,13 @@
 #include "playlist/DefaultPlaylist.h"
 
-#include <QDir>
 #include <QFile>
-#include <QStandardPaths>
+
+#include "platform/Paths.h"
 
 namespace playlist {
 
 QByteArray defaultPlaylistPath() {
-    const QString folder =
-        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/xingfan-player";
-    QDir().mkpath(folder);
-    return QFile::encodeName(folder + "/qyl.qyl");
+    return QFile::encodeName(platform::Paths::dataDir() + "/qyl.qyl");
 }
 
 }  // namespace playlist

@@ -1,14 +1,12 @@
 #include <QToolButton>
 
 #include "media/MediaPlayer.h"
+#include "platform/StatusBar.h"
 #include "player/TForm1.h"
 #include "playlist/DefaultPlaylist.h"
 #include "playlist/PlaylistFile.h"
 #include "playlist/PlaylistModel.h"
 #include "playlist/TForm2.h"
-#if __has_include("platform/StatusBar.h")
-#include "platform/StatusBar.h"
-#endif
 
 // Starting playback from the playlist window: at start-up and with the OK button.
 
@@ -52,9 +50,7 @@ void TForm2::BitBtn9Click() {
     form1_.Paused = false;
     form1_.meplay1Click();
     // Whatever the play command did, the panel and the two buttons are set after it.
-#if __has_include("platform/StatusBar.h")
     form1_.playBar->setPanelText(4, QStringLiteral("文件列表播放"));
-#endif
     const bool several = playlist_.count() != 1;
     form1_.meplay4->setEnabled(several);
     form1_.meplay5->setEnabled(several);
