@@ -128,9 +128,9 @@ void PlaylistModel::appendViews(const std::vector<QByteArrayView>& texts) {
     if (texts.size() > room) {
         throw std::length_error("The list cannot hold more entries");
     }
+    entries_.reserve(entries_.size() + texts.size());
     const int first = count();
     beginInsertRows(QModelIndex(), first, first + static_cast<int>(texts.size()) - 1);
-    entries_.reserve(entries_.size() + texts.size());
     for (const auto& text : texts) {
         entries_.push_back(makeEntry(text));
     }
@@ -141,8 +141,10 @@ void PlaylistModel::insert(int index, const QByteArray& text) {
     if (index < 0 || index > count()) {
         throw ListIndexError(index);
     }
+    const Entry entry = makeEntry(text);
+    entries_.reserve(entries_.size() + 1);
     beginInsertRows(QModelIndex(), index, index);
-    entries_.insert(static_cast<size_t>(index), makeEntry(text));
+    entries_.insert(static_cast<size_t>(index), entry);
     endInsertRows();
     if (current_ >= index && count() > 1) {
         // Keep the current entry on the same text.

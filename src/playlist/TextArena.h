@@ -21,8 +21,9 @@ class TextArena {
     QByteArrayView store(QByteArrayView text);
     // `bytes` of stored text are no longer referenced.
     void release(qsizetype bytes) { unused_ += bytes; }
-    // True when a rebuild would free more than it copies.
-    bool wasteful() const { return unused_ > kMinWaste && unused_ > stored_ - unused_; }
+    // True when the texts no longer used are twice those still alive: a rebuild then frees more
+    // than it copies, and deleting half of a long list does not pay for one.
+    bool wasteful() const { return unused_ > kMinWaste && unused_ > 2 * (stored_ - unused_); }
     void clear();
 
   private:
