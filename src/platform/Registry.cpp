@@ -1,12 +1,13 @@
 #include "platform/Registry.h"
 
+#include "platform/Paths.h"
+
 #include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
-#include <QStandardPaths>
 #include <QVariant>
 
 namespace platform {
@@ -123,8 +124,7 @@ Registry::Registry(Root root, const QString& directory) : root_(root) {
 }
 
 QString Registry::defaultDirectory() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/xingfan-player");
+    return Paths::configDir();
 }
 
 QString Registry::rootName() const {

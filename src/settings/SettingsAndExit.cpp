@@ -1,15 +1,14 @@
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <QTimer>
 #include <QToolButton>
 
 #include "media/MediaPlayer.h"
 #include "platform/Dialogs.h"
+#include "platform/Paths.h"
 #include "platform/Registry.h"
 #include "player/TForm1.h"
 #include "playlist/PlaylistModel.h"
@@ -20,12 +19,8 @@
 
 namespace {
 
-// TODO(paths): use platform::Paths::dataDir() once the main window lands.
 QString dataFile(const QString& name) {
-    const QString dir =
-        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/xingfan-player";
-    QDir().mkpath(dir);
-    return dir + u'/' + name;
+    return platform::Paths::dataDir() + u'/' + name;
 }
 
 QString backgroundFile() {
@@ -74,7 +69,7 @@ void TForm1::LoadBackground() {
     try {
         Image1->setPixmap(QPixmap::fromImage(settings::loadBitmapFile(path)));
     } catch (const settings::PictureError& e) {
-        qWarning("xingfan-player: %s; the built-in background is shown", e.what());
+        qWarning("xingfan-player: %s，仍用内置的背景图", e.what());
     }
 }
 
