@@ -2,7 +2,6 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
-#include <QSaveFile>
 #include <QTimer>
 #include <QToolButton>
 
@@ -11,6 +10,8 @@
 #include "platform/Paths.h"
 #include "platform/Registry.h"
 #include "player/TForm1.h"
+#include "playlist/DefaultPlaylist.h"
+#include "playlist/PlaylistFile.h"
 #include "playlist/PlaylistModel.h"
 #include "settings/BitmapFile.h"
 #include "settings/SettingsKeys.h"
@@ -25,26 +26,6 @@ QString dataFile(const QString& name) {
 
 QString backgroundFile() {
     return dataFile(QStringLiteral("qyl.bmp"));
-}
-QString defaultPlaylistFile() {
-    return dataFile(QStringLiteral("qyl.qyl"));
-}
-
-// TODO(playlist file): the exit's first step goes through playlist::WritePlaylist once the
-// playlist file lands; until then the same format is written here.
-void writeDefaultPlaylist(const QString& path, const QList<QByteArray>& entries) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        throw std::runtime_error(
-            QStringLiteral("无法创建文件 %1：%2").arg(path, file.errorString()).toStdString());
-    }
-    for (const QByteArray& entry : entries) {
-        file.write(entry + "\r\n");
-    }
-    if (!file.commit()) {
-        throw std::runtime_error(
-            QStringLiteral("无法写入文件 %1：%2").arg(path, file.errorString()).toStdString());
-    }
 }
 
 // A main-window setting: missing or empty is written as "1" and used so.
@@ -132,11 +113,7 @@ void TForm1::ToolButton8Click() {
 bool TForm1::ExitSequence() {
     bool ended = false;
     runReported([&] {
-        QList<QByteArray> entries;
-        for (int i = 0; i < playlist.count(); ++i) {
-            entries << playlist.text(i);
-        }
-        writeDefaultPlaylist(defaultPlaylistFile(), entries);
+        playlist::WritePlaylist(playlist::defaultPlaylistPath(), playlist);
 
         platform::Registry registry(platform::Registry::LocalMachine);
         registry.OpenKey(settings::kSettingsKey, true);
