@@ -1,14 +1,37 @@
+#include <QAction>
+
 #include "media/MediaPlayer.h"
 #include "player/TForm1.h"
 
-// The channel choice: left, right or both.
+// The channel choice: left, right or both. The three marks are plain check marks, set by each
+// command itself, in the order the commands have always set them.
 
-void TForm1::N19Click() {}
+void TForm1::N19Click() {
+    MediaPlayer.sendCommand("set all  audio all off");
+    MediaPlayer.sendCommand("set all audio left on");
+    N20->setChecked(false);
+    N19->setChecked(true);
+    N21->setChecked(false);
+}
 
-void TForm1::N20Click() {}
+void TForm1::N20Click() {
+    MediaPlayer.sendCommand("set all audio all off");
+    MediaPlayer.sendCommand("set all audio right on");
+    N19->setChecked(false);
+    N21->setChecked(false);
+    N20->setChecked(true);
+}
 
-void TForm1::N21Click() {}
+void TForm1::N21Click() {
+    MediaPlayer.sendCommand("set all audio left off");
+    MediaPlayer.sendCommand("set all audio right off");
+    MediaPlayer.sendCommand("set all audio all on");
+    N21->setChecked(true);
+    N20->setChecked(false);
+    N19->setChecked(false);
+}
 
+// At start the left channel is chosen; N19 carries its mark from the window's construction.
 void TForm1::SelectLeftChannelAtStart() {
     MediaPlayer.sendCommand("set all  audio all off");
     MediaPlayer.sendCommand("set all audio left on");

@@ -1,13 +1,51 @@
+#include "audio/VolumeWords.h"
+#include "media/MediaPlayer.h"
+#include "platform/TrackBar.h"
 #include "player/TForm1.h"
+
+#include <QAction>
 
 // The volume bar, louder and softer, mute.
 
-void TForm1::TrackBar2Change() {}
+void TForm1::TrackBar2Change() {
+    MediaPlayer.waveOutSetVolume(audio::waveVolumeWord(TrackBar2->Position()));
+}
 
-void TForm1::N23Click() {}
+// One position per step, not the bar's line size. Moving the bar sets the wave volume at once
+// (through TrackBar2Change); the aux volume follows from where the bar ended up.
+void TForm1::N23Click() {
+    const int p = TrackBar2->Position();
+    if (p == audio::kVolumeBottom) {
+        return;
+    }
+    TrackBar2->setPosition(p + 1);
+    MediaPlayer.auxSetVolume(audio::auxVolumeWord(TrackBar2->Position()));
+}
 
-void TForm1::N24Click() {}
+void TForm1::N24Click() {
+    const int p = TrackBar2->Position();
+    if (p == audio::kVolumeTop) {
+        return;
+    }
+    TrackBar2->setPosition(p - 1);
+    MediaPlayer.auxSetVolume(audio::auxVolumeWord(TrackBar2->Position()));
+}
 
-void TForm1::N27Click() {}
+// The check mark of N27 is the mute state. Muting parks the bar at the bottom and disables it;
+// the steps still move it meanwhile, and unmuting brings back the position from before.
+void TForm1::N27Click() {
+    if (N27->isChecked()) {
+        N27->setChecked(false);
+        TrackBar2->setPosition(SavedVolume);
+        TrackBar2->setEnabled(true);
+    } else {
+        SavedVolume = TrackBar2->Position();
+        N27->setChecked(true);
+        TrackBar2->setPosition(audio::kVolumeBottom);
+        TrackBar2->setEnabled(false);
+    }
+}
 
-void TForm1::ToolButton7Click() { N27Click(); }
+void TForm1::ToolButton7Click() {
+    N27Click();
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <stdexcept>
+
+namespace settings {
+
+// A picture file that cannot be read or written; the text names the file and the reason.
+class PictureError : public std::runtime_error {
+  public:
+    explicit PictureError(const QString& text) : std::runtime_error(text.toStdString()) {}
+};
+
+// Reads a Windows bitmap file. Only files that start with "BM" and decode as a bitmap load;
+// anything else raises PictureError.
+QImage loadBitmapFile(const QString& path);
+
+// Writes `image` as a Windows bitmap file, whole or not at all: a failed write leaves the
+// previous file as it was and raises PictureError.
+void saveBitmapFile(const QImage& image, const QString& path);
+
+}  // namespace settings

@@ -1,0 +1,263 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "platform/Registry.h"
+
+using platform::Registry;
+using platform::RegistryError;
+
+namespace {
+
+const QString kSettingsKey = QStringLiteral("SOFTWARE\\星帆公司\\DU3dizaz");
+
+// Each test gets a folder of its own, so that no store is shared through QSettings' cache.
+struct Store {
+    QTemporaryDir dir;
+    Registry registry{Registry::LocalMachine, dir.path()};
+
+    void writeFile(const QByteArray& content) {
+        QFile file(registry.fileName());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+    }
+    QByteArray fileContent() const {
+        QFile file(registry.fileName());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // The same file read by a store that never saw it, so the text really comes from disk.
+    Registry copiedToFreshFolder(QTemporaryDir& other) const {
+        QFile::copy(registry.fileName(), QDir(other.path()).filePath("HKEY_LOCAL_MACHINE.ini"));
+        return Registry(Registry::LocalMachine, other.path());
+    }
+};
+
+TEST(Registry, OpenCreatesTheKeyWithEveryKeyAboveIt) {
+    Store s;
+    EXPECT_FALSE(s.registry.OpenKey(kSettingsKey, false));
+    EXPECT_FALSE(s.registry.KeyExists("SOFTWARE"));
+    EXPECT_TRUE(s.registry.OpenKey(kSettingsKey, true));
+    for (const char* path : {"SOFTWARE", "SOFTWARE\\星帆公司", "SOFTWARE\\星帆公司\\DU3dizaz",
+                             "\\SOFTWARE\\\\星帆公司\\DU3dizaz\\"}) {
+        EXPECT_TRUE(s.registry.KeyExists(QString::fromUtf8(path))) << path;
+    }
+    EXPECT_FALSE(s.registry.KeyExists("SOFTWARE\\other"));
+
+    // A second player sees the key and its values at once.
+    s.registry.WriteString("是否选择背景图", "1");
+    Registry other(Registry::LocalMachine, s.dir.path());
+    EXPECT_TRUE(other.OpenKey(kSettingsKey, false));
+    EXPECT_EQ(other.ReadString("是否选择背景图"), "1");
+}
+
+TEST(Registry, FirstWriteCreatesTheMissingFolder) {
+    QTemporaryDir base;
+    Registry registry(Registry::ClassesRoot, base.filePath("config/xingfan-player"));
+    ASSERT_TRUE(registry.OpenKey(".qyl", true));
+    registry.WriteString("", "qyl file");
+    EXPECT_TRUE(QFile::exists(base.filePath("config/xingfan-player/HKEY_CLASSES_ROOT.ini")));
+}
+
+TEST(Registry, ReadsMissingAndEmptyValuesAsEmptyText) {
+    Store s;
+    ASSERT_TRUE(s.registry.OpenKey(kSettingsKey, true));
+    EXPECT_EQ(s.registry.ReadString("循环所有的文件"), "");
+    EXPECT_FALSE(s.registry.ValueExists("循环所有的文件"));
+    s.registry.WriteString("循环所有的文件", "");
+    EXPECT_TRUE(s.registry.ValueExists("循环所有的文件"));
+    EXPECT_EQ(s.registry.ReadString("循环所有的文件"), "");
+    // The default value of a fresh key is not set.
+    EXPECT_FALSE(s.registry.ValueExists(""));
+    EXPECT_EQ(s.registry.ReadString(""), "");
+}
+
+TEST(Registry, NamesAndValuesRoundTripThroughTheFile) {
+    struct Case {
+        QString key;
+        QString name;
+        QString value;
+    };
+    const std::vector<Case> cases = {
+        {kSettingsKey, "是否选择背景图", "1"},
+        {".mp3", "", "mp3 file"},
+        {"mp3 file\\shell\\星帆MP3\\command", "", "/usr/bin/xingfan-player %1"},
+        {"qyl file\\defaultIcon", "", "/opt/星帆/xingfan-player,0"},
+        {"odd", ".default", "not the default"},
+        {"odd", ".key", "not the key mark"},
+        {"odd", "%2Edefault", "escaped look-alike"},
+        {"odd", "a/b", "slash"},
+        {"odd", "a\\b", "backslash in a value name"},
+        {"odd", "@", "@at, with comma"},
+        {"odd", "[General]", "x=y ; not a comment"},
+        {"odd", "line\nbreak", "two\nlines \"quoted\"\t"},
+        {"General", "General", "@Variant(not really)"},
+        {"with/slash\\%percent", "100%", "50%"},
+        {"emoji", QString::fromUtf8("\xF0\x9F\x8E\xB5"), QString::fromUtf8("\xF0\x9F\x8E\xB6")},
+    };
+    Store s;
+    for (const Case& c : cases) {
+        ASSERT_TRUE(s.registry.OpenKey(c.key, true)) << c.key.toStdString();
+        s.registry.WriteString(c.name, c.value);
+    }
+    QTemporaryDir other;
+    Registry fresh = s.copiedToFreshFolder(other);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key.toStdString() + " / " + c.name.toStdString());
+        ASSERT_TRUE(fresh.OpenKey(c.key, false));
+        EXPECT_TRUE(fresh.ValueExists(c.name));
+        EXPECT_EQ(fresh.ReadString(c.name), c.value);
+    }
+    // The look-alikes did not overwrite the key's own default value or its mark.
+    fresh.OpenKey("odd", false);
+    EXPECT_FALSE(fresh.ValueExists(""));
+
+    // Human-readable: one INI file, values as plain UTF-8 text.
+    const QByteArray text = s.fileContent();
+    EXPECT_TRUE(text.contains("DU3dizaz")) << text.toStdString();
+    EXPECT_TRUE(text.contains("mp3 file")) << text.toStdString();
+    EXPECT_TRUE(text.contains("/opt/星帆/xingfan-player,0")) << text.toStdString();
+}
+
+TEST(Registry, DeleteKeyRemovesItsSubkeysAndNothingBeside) {
+    Store s;
+    s.registry.OpenKey("mp3 file\\shell\\星帆MP3\\command", true);
+    s.registry.WriteString("", "player %1");
+    s.registry.OpenKey("mp3 file\\shell\\星帆MP3", true);
+    s.registry.WriteString("note", "x");
+    s.registry.OpenKey("mp3 file\\shell\\open", true);
+    // A value of the parent that has the name of the deleted key.
+    s.registry.OpenKey("mp3 file\\shell", true);
+    s.registry.WriteString("星帆MP3", "parent value");
+
+    EXPECT_TRUE(s.registry.DeleteKey("mp3 file\\shell\\星帆MP3"));
+    EXPECT_FALSE(s.registry.KeyExists("mp3 file\\shell\\星帆MP3"));
+    EXPECT_FALSE(s.registry.KeyExists("mp3 file\\shell\\星帆MP3\\command"));
+    EXPECT_TRUE(s.registry.KeyExists("mp3 file\\shell\\open"));
+    EXPECT_EQ(s.registry.ReadString("星帆MP3"), "parent value");
+
+    // Missing keys are no error.
+    EXPECT_TRUE(s.registry.DeleteKey("mp3 file\\shell\\星帆MP3"));
+    EXPECT_TRUE(s.registry.DeleteKey("never\\there"));
+}
+
+TEST(Registry, ValuesThatAreNotStringsAreFailures) {
+    struct Case {
+        const char* line;
+        bool isString;
+    };
+    const std::vector<Case> cases = {
+        {"v=1", true},
+        {"v=", true},
+        {"v=\"1, 2\"", true},
+        {"v=1, 2", false},  // a list
+        {"v=@ByteArray(1)", false},
+        {"v=@Variant(\\0\\0\\0\\x2\\0\\0\\0\\x1)", false},
+        {"v=@Invalid()", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Store s;
+        s.writeFile(QByteArray("[k]\n") + c.line + "\n");
+        ASSERT_TRUE(s.registry.OpenKey("k", false));
+        EXPECT_TRUE(s.registry.ValueExists("v"));
+        if (c.isString) {
+            EXPECT_NO_THROW(s.registry.ReadString("v"));
+        } else {
+            EXPECT_THROW(s.registry.ReadString("v"), RegistryError);
+        }
+    }
+}
+
+TEST(Registry, WritesThatCannotReachTheDiskAreReported) {
+    struct Case {
+        const char* what;
+        std::function<QString(const QString& base)> makeFolder;
+    };
+    const std::vector<Case> cases = {
+        {"the folder is a regular file",
+         [](const QString& base) {
+             QFile file(base + "/folder");
+             file.open(QIODevice::WriteOnly);
+             return base + "/folder";
+         }},
+        {"the store file is a folder",
+         [](const QString& base) {
+             QDir(base).mkpath("folder/HKEY_LOCAL_MACHINE.ini");
+             return base + "/folder";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir base;
+        Registry registry(Registry::LocalMachine, c.makeFolder(base.path()));
+        EXPECT_FALSE(registry.OpenKey(kSettingsKey, true));
+        try {
+            registry.WriteString("是否选择背景图", "1");
+            ADD_FAILURE() << "no failure reported";
+        } catch (const RegistryError& e) {
+            EXPECT_NE(QString::fromUtf8(e.what()).indexOf("是否选择背景图"), -1) << e.what();
+        }
+        // Nothing of the failed write lingers in memory.
+        EXPECT_FALSE(registry.ValueExists("是否选择背景图"));
+    }
+}
+
+TEST(Registry, DamagedFileGivesWhatItHoldsAndTakesWrites) {
+    Store s;
+    s.writeFile("[k]\nkept=1\n[broken\n\x01\xff garbage\n");
+    ASSERT_TRUE(s.registry.OpenKey("k", false));
+    EXPECT_EQ(s.registry.ReadString("kept"), "1");
+    EXPECT_EQ(s.registry.ReadString("missing"), "");
+    s.registry.WriteString("new", "2");
+
+    QTemporaryDir other;
+    Registry fresh = s.copiedToFreshFolder(other);
+    fresh.OpenKey("k", false);
+    EXPECT_EQ(fresh.ReadString("kept"), "1");
+    EXPECT_EQ(fresh.ReadString("new"), "2");
+}
+
+TEST(Registry, WriteReplacesTheFileInsteadOfRewritingIt) {
+    Store s;
+    s.registry.OpenKey("k", true);
+    s.registry.WriteString("v", "old");
+    // A second name for the old file: a write in place would change what it shows.
+    const QString witness = s.dir.filePath("witness");
+    ASSERT_EQ(::link(QFile::encodeName(s.registry.fileName()).constData(),
+                     QFile::encodeName(witness).constData()),
+              0);
+    const QByteArray before = s.fileContent();
+    s.registry.WriteString("v", "new");
+    QFile old(witness);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), before);
+    EXPECT_NE(s.fileContent(), before);
+}
+
+TEST(Registry, TwoPlayersWritingAtOnceKeepEveryValue) {
+    QTemporaryDir dir;
+    const int count = 40;
+    QProcess first;
+    QProcess second;
+    first.start(REGISTRY_WRITER, {dir.path(), "first", QString::number(count)});
+    second.start(REGISTRY_WRITER, {dir.path(), "second", QString::number(count)});
+    ASSERT_TRUE(first.waitForFinished(120000));
+    ASSERT_TRUE(second.waitForFinished(120000));
+    ASSERT_EQ(first.exitCode(), 0) << first.readAllStandardError().toStdString();
+    ASSERT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+
+    Registry registry(Registry::LocalMachine, dir.path());
+    ASSERT_TRUE(registry.OpenKey(kSettingsKey, false));
+    for (const char* writer : {"first", "second"}) {
+        for (int i = 0; i < count; ++i) {
+            const QString name = QStringLiteral("%1 值 %2").arg(writer).arg(i);
+            EXPECT_EQ(registry.ReadString(name), QString::number(i)) << name.toStdString();
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+
+#include "SettingsRig.h"
+#include "settings/BitmapFile.h"
+
+namespace {
+
+using namespace settingsrig;
+
+constexpr std::int64_t kLength = 60 * 1045;
+
+// The window in the middle of playing a file, with the timer running.
+void startPlaying(Window& w) {
+    w.device->addFile("/music/a.mp3", kLength);
+    w.player.setFileName("/music/a.mp3");
+    w.player.Open();
+    w.player.Play();
+    w.device->advance(1045);
+    w.form.Timer->start();
+}
+
+// The loop-all switch as its own command leaves it (that command belongs to playback).
+void setLoopAll(TForm1& form, bool on) {
+    form.N28->setChecked(on);
+    form.ToolButton9->setEnabled(!on);
+}
+
+QImage asRgb(const QImage& image) {
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+TEST(ExitSequence, WritesPlaylistSettingsAndPictureThenStopsTheSound) {
+    struct Case {
+        const char* name;
+        QList<QByteArray> entries;
+        bool hideBackground, loopAll;
+        QByteArray playlistFile;
+        QString background, loop;
+    };
+    const std::vector<Case> cases = {
+        {"entries, background hidden, loop off",
+         {"/music/a.mp3", "", "/music/\xd0\xc7\xb7\xab.mp3"},
+         true,
+         false,
+         "/music/a.mp3\r\n\r\n/music/\xd0\xc7\xb7\xab.mp3\r\n",
+         "0",
+         "0"},
+        {"empty playlist, background shown, loop on", {}, false, true, "", "1", "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetFiles();
+        plantSettings(QString("1"), QString("0"));
+        Window w;
+        w.playlist.append(c.entries);
+        if (c.hideBackground) {
+            w.form.N16->trigger();
+        }
+        setLoopAll(w.form, c.loopAll);
+        startPlaying(w);
+        const QImage picture = w.form.Image1->pixmap().toImage();
+
+        EXPECT_TRUE(w.form.ExitSequence());
+
+        EXPECT_TRUE(w.dialogs.errors.isEmpty()) << w.dialogs.errors.join('\n').toStdString();
+        EXPECT_EQ(readFile(dataFile("qyl.qyl")), c.playlistFile);
+        EXPECT_EQ(storedSetting(settings::kBackgroundShown), c.background);
+        EXPECT_EQ(storedSetting(settings::kLoopAll), c.loop);
+        const std::optional<QByteArray> saved = readFile(dataFile("qyl.bmp"));
+        ASSERT_TRUE(saved.has_value());
+        EXPECT_TRUE(saved->startsWith("BM"));
+        EXPECT_EQ(asRgb(settings::loadBitmapFile(dataFile("qyl.bmp"))), asRgb(picture));
+        // Nothing plays on once the sequence has ended.
+        EXPECT_FALSE(w.device->isOpen());
+        EXPECT_FALSE(w.device->playing());
+        EXPECT_FALSE(w.form.Timer->isActive());
+    }
+    resetFiles();
+}
+
+TEST(ExitSequence, NextRunStartsWithWhatTheLastOneSaved) {
+    resetFiles();
+    {
+        Window w;
+        w.dialogs.files.push_back({QFile::encodeName(dataFile("mine.bmp"))});
+        writeFile(dataFile("mine.bmp"), bitmapBytes(solid(30, 20, Qt::blue)));
+        w.form.N17->trigger();
+        setLoopAll(w.form, false);
+        ASSERT_TRUE(w.form.ExitSequence());
+    }
+    Window next;
+    EXPECT_EQ(next.form.Image1->pixmap().size(), QSize(30, 20));
+    EXPECT_TRUE(next.form.N16->isChecked());
+    EXPECT_FALSE(next.form.N28->isChecked());
+    EXPECT_TRUE(next.form.ToolButton9->isEnabled());
+    resetFiles();
+}
+
+TEST(ExitSequence, EveryExitCommandClosesTheWindow) {
+    const std::vector<std::pair<const char*, std::function<void(TForm1&)>>> commands = {
+        {"menu", [](TForm1& f) { f.N7->trigger(); }},
+        {"tool button", [](TForm1& f) { f.ToolButton8->click(); }},
+        {"closing the window", [](TForm1& f) { f.close(); }},
+    };
+    for (const auto& [name, exit] : commands) {
+        SCOPED_TRACE(name);
+        resetFiles();
+        Window w;
+        w.form.show();
+        startPlaying(w);
+        exit(w.form);
+        EXPECT_FALSE(w.form.isVisible());
+        EXPECT_TRUE(w.dialogs.errors.isEmpty());
+        EXPECT_TRUE(readFile(dataFile("qyl.qyl")).has_value());
+        EXPECT_TRUE(readFile(dataFile("qyl.bmp")).has_value());
+        EXPECT_FALSE(w.device->isOpen());
+    }
+    resetFiles();
+}
+
+TEST(ExitSequence, AFailingStepIsReportedAndTheProgramGoesOn) {
+    struct Case {
+        const char* name;
+        QString blocked;          // made a folder, so that it cannot be written
+        bool blockSettings;       // the settings store cannot be written
+        const char* reportNames;  // part of the error text
+        bool playlistWritten, settingsWritten;
+    };
+    const std::vector<Case> cases = {
+        {"default playlist", "qyl.qyl", false, "qyl.qyl", false, false},
+        {"settings", {}, true, "是否选择背景图", true, false},
+        {"background picture", "qyl.bmp", false, "qyl.bmp", true, true},
+    };
+    const QByteArray oldPlaylist = "/music/old.mp3\r\n";
+    const QByteArray oldPicture = bitmapBytes(solid(8, 8, Qt::green));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetFiles();
+        // What the previous run left.
+        plantSettings(QString("1"), QString("1"));
+        writeFile(dataFile("qyl.qyl"), oldPlaylist);
+        writeFile(dataFile("qyl.bmp"), oldPicture);
+        Window w;
+        w.form.show();
+        if (!c.blocked.isEmpty()) {
+            removePath(dataFile(c.blocked));
+            QDir().mkpath(dataFile(c.blocked));
+        }
+        if (c.blockSettings) {
+            blockSettingsStore();
+        }
+        const std::optional<QByteArray> settingsBefore = readFile(settingsFile());
+        w.playlist.append(QByteArray("/music/new.mp3"));
+        w.form.N16->trigger();
+        setLoopAll(w.form, false);
+        w.dialogs.files.push_back({QFile::encodeName(dataFile("new.bmp"))});
+        writeFile(dataFile("new.bmp"), bitmapBytes(solid(9, 9, Qt::red)));
+        w.form.N16->trigger();
+        w.form.N17->trigger();
+        startPlaying(w);
+
+        const std::vector<std::pair<const char*, std::function<void()>>> exits = {
+            {"sequence", [&] { EXPECT_FALSE(w.form.ExitSequence()); }},
+            {"menu", [&] { w.form.N7->trigger(); }},
+            {"tool button", [&] { w.form.ToolButton8->click(); }},
+            {"closing the window", [&] { w.form.close(); }},
+        };
+        for (const auto& [how, exit] : exits) {
+            SCOPED_TRACE(how);
+            w.dialogs.errors.clear();
+            exit();
+            ASSERT_EQ(w.dialogs.errors.size(), 1);
+            EXPECT_TRUE(w.dialogs.errors[0].contains(c.reportNames))
+                << w.dialogs.errors[0].toStdString();
+            EXPECT_TRUE(w.form.isVisible());
+            EXPECT_TRUE(w.device->playing());
+            EXPECT_TRUE(w.form.Timer->isActive());
+        }
+
+        if (c.blocked != "qyl.qyl") {
+            EXPECT_EQ(readFile(dataFile("qyl.qyl")),
+                      c.playlistWritten ? QByteArray("/music/new.mp3\r\n") : oldPlaylist);
+        }
+        if (c.settingsWritten) {
+            EXPECT_EQ(storedSetting(settings::kBackgroundShown), "1");
+            EXPECT_EQ(storedSetting(settings::kLoopAll), "0");
+        } else {
+            EXPECT_EQ(readFile(settingsFile()), settingsBefore);
+        }
+        if (c.blocked != "qyl.bmp") {
+            EXPECT_EQ(readFile(dataFile("qyl.bmp")), oldPicture);  // the picture step never ran
+        }
+        w.form.hide();
+    }
+    resetFiles();
+}
+
+}  // namespace
