@@ -5,7 +5,10 @@
 #include <QLabel>
 #include <QToolButton>
 
+#include "association/ShellEntries.h"
+#include "platform/Registry.h"
 #include "player/TForm1.h"
+#include "settings/SettingsKeys.h"
 
 namespace {
 
@@ -103,14 +106,36 @@ QString TForm3::programIcon() {
     return QCoreApplication::applicationFilePath() + ",0";
 }
 
-void TForm3::FormCreate() {}
+void TForm3::FormCreate() {
+    // Read only: nothing is written back, and a key or value that cannot be read means off.
+    platform::Registry store(platform::Registry::LocalMachine);
+    store.OpenKey(settings::kSettingsKey, false);
+    const bool mp3On = settings::isOn(association::readQuietly(store, settings::kAssociateMp3));
+    const bool qylOn = settings::isOn(association::readQuietly(store, settings::kAssociateQyl));
+    store.CloseKey();
+    mp3box->setChecked(mp3On);
+    qylbox->setChecked(qylOn);
+    SetAssociation(qylOn ? 1 : 0, mp3On ? 1 : 0);
+}
 
-void TForm3::SpeedButton1Click() {}
+void TForm3::SpeedButton1Click() {
+    platform::Registry store(platform::Registry::LocalMachine);
+    store.OpenKey(settings::kSettingsKey, true);
+    store.WriteString(settings::kAssociateMp3, settings::onOff(mp3box->isChecked()));
+    store.WriteString(settings::kAssociateQyl, settings::onOff(qylbox->isChecked()));
+    store.CloseKey();
+    SetAssociation(qylbox->isChecked() ? 1 : 0, mp3box->isChecked() ? 1 : 0);
+    hide();
+}
 
 void TForm3::SpeedButton2Click() {
     hide();
 }
 
 void TForm3::SetAssociation(int qylFlag, int mp3Flag) {
-    desktop.apply(qylFlag == 1, mp3Flag == 1);
+    const bool qylOn = qylFlag == 1;
+    const bool mp3On = mp3Flag == 1;
+    platform::Registry classes(platform::Registry::ClassesRoot);
+    association::writeShellEntries(classes, qylOn, mp3On, {programCommand(), programIcon()});
+    desktop.apply(qylOn, mp3On);
 }
