@@ -132,8 +132,28 @@ TEST_F(PlaybackTest, TotalTimeAndProgressRangeOfTheStartedFile) {
     EXPECT_EQ(form->Track->Max(), 185 * 1045);
 }
 
-// The command line, started by the window's creation: a media file plays in mode 1 and panel 4
-// keeps its text; a playlist name in any case is left to the playlist window.
+// The window over a given command line; its creation starts a named media file.
+class CommandLineWindow : public PlaybackTest {
+  public:
+    explicit CommandLineWindow(QByteArray line)
+        : PlaybackTest(std::move(line), {{"/music/qyl", 1000}}) {}
+    void TestBody() override {}
+
+    void expectStarted(bool plays) {
+        EXPECT_EQ(device->playing(), plays);
+        EXPECT_EQ(form->PlayMode, plays ? pmSingle : pmNone);
+        EXPECT_EQ(panel(4), "播放方式");
+        EXPECT_FALSE(trackMenuVisible());
+        EXPECT_TRUE(messages().empty());
+        if (plays) {
+            // Unchanged, leading blank included.
+            EXPECT_EQ(QByteArray::fromStdString(player.FileName()), form->ParamLine);
+        }
+    }
+};
+
+// A media file plays in mode 1 and panel 4 keeps its text; a playlist name in any case is left
+// to the playlist window.
 TEST(CommandLineStart, StartsMediaFilesOnly) {
     struct Case {
         QByteArray paramLine;
@@ -148,20 +168,7 @@ TEST(CommandLineStart, StartsMediaFilesOnly) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.paramLine.toStdString());
-        struct Window : PlaybackTest {
-            explicit Window(QByteArray line)
-                : PlaybackTest(std::move(line), {{"/music/qyl", 1000}}) {}
-            void TestBody() override {}
-        } w(c.paramLine);
-        EXPECT_EQ(w.device->playing(), c.plays);
-        EXPECT_EQ(w.form->PlayMode, c.plays ? pmSingle : pmNone);
-        EXPECT_EQ(w.panel(4), "播放方式");
-        EXPECT_FALSE(w.trackMenuVisible());
-        EXPECT_TRUE(w.messages().empty());
-        if (c.plays) {
-            // Unchanged, leading blank included.
-            EXPECT_EQ(QByteArray::fromStdString(w.player.FileName()), c.paramLine);
-        }
+        CommandLineWindow(c.paramLine).expectStarted(c.plays);
     }
 }
 

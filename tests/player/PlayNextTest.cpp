@@ -18,6 +18,10 @@ struct PlayNextCase {
     std::vector<int> selectedAfter;  // mode 3 only
 };
 
+void PrintTo(const PlayNextCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 const std::vector<PlayNextCase> kCases = {
     {"R_single", true, pmSingle, false, false, "/music/a.mp3", pmSingle, -1, {}},
     {"R_multi", true, pmMulti, false, false, "/music/a.mp3", pmMulti, 0, {}},
@@ -101,7 +105,7 @@ TEST_P(PlayNextTable, ActsAndLeavesTheState) {
     if (c.repeat) {
         // The file is opened anew and played from its start; nothing else moves.
         EXPECT_EQ(device->calls(),
-                  (std::vector<std::string>{"open /music/a.mp3", "seek 0", "play"}));
+                  (std::vector<std::string>{"close", "open /music/a.mp3", "seek 0", "play"}));
     }
 }
 

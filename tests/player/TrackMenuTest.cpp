@@ -61,7 +61,7 @@ TEST_F(PlaybackTest, ChoosingAnItemStartsItsFile) {
         EXPECT_EQ(checkedItem(), c.item);
         EXPECT_EQ(form->TrackIndex, c.item);
         EXPECT_FALSE(form->Paused);
-        EXPECT_EQ(device->calls().at(0).rfind("open ", 0), 0u);
+        EXPECT_EQ(device->calls().at(1).rfind("open ", 0), 0u);  // after closing the file in play
         EXPECT_EQ(openFile(), (QList<QByteArray>{kA, kB, kC}).at(c.item).toStdString());
         EXPECT_EQ(device->rawPosition(), 0);
         EXPECT_TRUE(device->playing());
@@ -112,6 +112,21 @@ TEST_F(PlaybackTest, OtherModesHideTheMenuAndCloseAllEmptiesIt) {
     form->meplay1Click();            // falls back to the playlist
     EXPECT_EQ(form->PlayMode, pmList);
     EXPECT_FALSE(trackMenuVisible());
+}
+
+}  // namespace
+
+namespace {
+
+// Giving up on a missing file destroys the items, the chosen one included, while its choice
+// is still being handled.
+TEST_F(PlaybackTest, GivingUpOnAChosenMissingFileEmptiesTheMenu) {
+    openSeveral({kA, "/music/missing.mp3"});
+    answer(platform::Answer::Cancel);
+    form->menu->actions().at(1)->trigger();
+    EXPECT_EQ(messages().size(), 1u);
+    EXPECT_TRUE(form->menu->actions().isEmpty());
+    EXPECT_EQ(form->PlayMode, pmNone);
 }
 
 }  // namespace

@@ -246,7 +246,7 @@ TEST_F(PlaybackTest, PauseThenPreviousOpensThePreviousFile) {
     form->meplay2Click();
     device->clearRecords();
     form->meplay4Click();
-    EXPECT_EQ(device->calls().front(), "open /music/a.mp3");
+    EXPECT_EQ(device->calls().at(1), "open /music/a.mp3");
     EXPECT_EQ(openFile(), kA.toStdString());
     EXPECT_EQ(device->rawPosition(), 0);
     EXPECT_TRUE(device->playing());
