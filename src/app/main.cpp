@@ -1,1 +1,10 @@
-int main() { return 0; }
+#include "app/Startup.h"
+#include "media/EngineDevice.h"
+#include "media/MediaDevice.h"
+#include "platform/QtDialogs.h"
+
+int main(int argc, char** argv) {
+    return app::run(argc, argv,
+                    {[] { return std::make_unique<platform::QtDialogs>(); },
+                     [] { return media::createEngineDevice(); }});
+}

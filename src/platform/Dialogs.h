@@ -27,7 +27,7 @@ enum class Answer { Ok, Cancel };
 // system has them. Message boxes have no icon; only OK answers Answer::Ok, everything else
 // (Cancel, Escape, closing the box) answers Answer::Cancel.
 class Dialogs {
-public:
+  public:
     virtual ~Dialogs() = default;
 
     // The chosen files in the dialog's order; empty when the user cancels.

@@ -18,7 +18,7 @@ namespace platform {
 // A vertical bar has its Min at the top.
 class TrackBar : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit TrackBar(Qt::Orientation orientation, QWidget* parent = nullptr);
 
     int Min() const { return min_; }
@@ -50,7 +50,7 @@ public:
 
     QSize sizeHint() const override;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -58,7 +58,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
-private:
+  private:
     void store(int value);
 
     Qt::Orientation orientation_;

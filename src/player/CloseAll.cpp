@@ -1,7 +1,37 @@
+#include <QAction>
+#include <QTimer>
+#include <QToolButton>
+
+#include "media/MediaPlayer.h"
+#include "platform/StatusBar.h"
+#include "platform/TrackBar.h"
 #include "player/TForm1.h"
 
 // Close all: back to the idle state.
 
-void TForm1::N6Click() {}
+void TForm1::N6Click() {
+    PlayMode = pmNone;
+    Timer->stop();
+    MediaPlayer.Close();
+    MediaPlayer.setFileName({});
+    Track->setEnabled(false);
+    Track->setMax(1);
+    Track->setMin(1);
+    N6->setEnabled(false);
+    meplay1->setEnabled(true);
+    for (QToolButton* button : {meplay2, meplay3, meplay4, meplay5, meplay6, meplay7}) {
+        button->setEnabled(false);
+    }
+    playBar->setPanelText(3, QString());
+    ToolButton5->setEnabled(false);
+    playBar->setPanelText(0, QStringLiteral("00:00"));
+    playBar->setPanelText(1, QStringLiteral("00:00"));
+    ClearTrackMenu();
+    playBar->setPanelText(2, QStringLiteral("没有播放"));
+    playBar->setPanelText(3, QString());
+    playBar->setPanelText(4, QStringLiteral("播放方式"));
+}
 
-void TForm1::ToolButton5Click() { N6Click(); }
+void TForm1::ToolButton5Click() {
+    N6Click();
+}

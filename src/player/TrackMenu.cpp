@@ -32,4 +32,11 @@ void TForm1::FillTrackMenu() {
     menu->menuAction()->setVisible(true);
 }
 
-void TForm1::ClearTrackMenu() {}
+void TForm1::ClearTrackMenu() {
+    const QList<QAction*> items = menu->actions();
+    for (QAction* item : items) {
+        menu->removeAction(item);
+        delete item;
+    }
+    menu->menuAction()->setVisible(false);
+}

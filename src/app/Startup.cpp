@@ -1,0 +1,96 @@
+#include "app/Startup.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+#include "app/CommandLine.h"
+#include "app/InstanceGuard.h"
+#include "media/MediaPlayer.h"
+#include "platform/AppTitle.h"
+#include "platform/Dialogs.h"
+#include "platform/ErrorReport.h"
+#include "platform/Fonts.h"
+#include "playlist/PlaylistModel.h"
+
+namespace app {
+
+QString secondInstanceQuestion() {
+    return QStringLiteral("程序已运行了一个以上的实例") + "\n\r" +
+           QStringLiteral("您是否还要运行另五个实例？");
+}
+
+bool handOverToRunningInstance(InstanceGuard& guard, platform::Dialogs& dialogs) {
+    if (!guard.otherInstanceRuns()) {
+        return false;
+    }
+    const platform::Answer answer = dialogs.message(nullptr, secondInstanceQuestion(),
+                                                    QString::fromUtf8(platform::kApplicationTitle),
+                                                    platform::Buttons::OkCancel);
+    if (answer == platform::Answer::Ok) {
+        return false;
+    }
+    guard.requestActivation();
+    return true;
+}
+
+Windows createWindows(media::MediaPlayer& player, platform::Dialogs& dialogs,
+                      playlist::PlaylistModel& playlist, const QByteArray& paramLine) {
+    Windows windows;
+    const auto make = [&dialogs](const std::function<void()>& step) {
+        platform::runReported(dialogs, nullptr, step);
+    };
+    make([&] {
+        windows.form1 = std::make_unique<TForm1>(player, dialogs, playlist, paramLine);
+        windows.form1->show();
+    });
+    if (!windows.form1) {
+        return windows;
+    }
+    TForm1& form1 = *windows.form1;
+    make([&] { windows.form2 = std::make_unique<TForm2>(form1, dialogs, playlist); });
+    make([&] { windows.about = std::make_unique<Tabout>(form1); });
+    make([&] { windows.form3 = std::make_unique<TForm3>(form1); });
+    form1.setWindows(windows.form2.get(), windows.about.get(), windows.form3.get());
+    return windows;
+}
+
+int run(int argc, char** argv, const Services& services) {
+    // Qt sees only the program's name: an argument that looks like one of Qt's own options is
+    // a file name like any other.
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    QApplication application(qtArgc, qtArgv);
+    QApplication::setApplicationName(QStringLiteral("xingfan-player"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("xingfan-player"));
+    platform::installFontSubstitutes();
+    // Qt's own Chinese texts for the standard buttons and dialogs.
+    QTranslator qtTexts;
+    if (qtTexts.load(QStringLiteral("qtbase_zh_CN"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(&qtTexts);
+    }
+
+    const std::unique_ptr<platform::Dialogs> dialogs = services.makeDialogs();
+    InstanceGuard guard;
+    if (handOverToRunningInstance(guard, *dialogs)) {
+        return 0;
+    }
+    // A second player that the user asked for runs without the socket: later starts keep
+    // finding the first one.
+    guard.listen();
+
+    const QByteArray paramLine = joinParamLine(argc, argv);
+    media::MediaPlayer player(services.makeDevice());
+    playlist::PlaylistModel playlist;
+    Windows windows = createWindows(player, *dialogs, playlist, paramLine);
+    if (!windows.form1) {
+        return 0;
+    }
+    guard.onActivate = [&windows] { windows.form1->WMActivateInstance(); };
+    QApplication::exec();
+    guard.onActivate = nullptr;
+    return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "about/Tabout.h"
+#include "association/TForm3.h"
+#include "player/TForm1.h"
+#include "playlist/TForm2.h"
+
+namespace media {
+class MediaDevice;
+class MediaPlayer;
+}  // namespace media
+namespace platform {
+class Dialogs;
+}
+namespace playlist {
+class PlaylistModel;
+}
+
+namespace app {
+
+class InstanceGuard;
+
+// The question a second start asks.
+QString secondInstanceQuestion();
+
+// When a player runs already, asks whether to start another. On any answer but OK the running
+// player is asked to come forward and the result is true: this start ends there, having made
+// no window and touched no file.
+bool handOverToRunningInstance(InstanceGuard& guard, platform::Dialogs& dialogs);
+
+// The four windows, made in this order; destroyed in the reverse one.
+struct Windows {
+    std::unique_ptr<TForm1> form1;
+    std::unique_ptr<TForm2> form2;
+    std::unique_ptr<Tabout> about;
+    std::unique_ptr<TForm3> form3;
+};
+
+// Makes the windows, shows the main one and tells it the others. A failure that escapes a
+// window's making goes to the default error report and the next window is made; the windows
+// after the main one need it, so when it fails none of them is made.
+Windows createWindows(media::MediaPlayer& player, platform::Dialogs& dialogs,
+                      playlist::PlaylistModel& playlist, const QByteArray& paramLine);
+
+// What the program runs on: the desktop's dialogs and the real engine, or stand-ins.
+struct Services {
+    std::function<std::unique_ptr<platform::Dialogs>()> makeDialogs;
+    std::function<std::unique_ptr<media::MediaDevice>()> makeDevice;
+};
+
+// The whole program: the application object, the instance guard, the command line, the
+// windows and the event loop. Always 0.
+int run(int argc, char** argv, const Services& services);
+
+}  // namespace app

@@ -1,0 +1,116 @@
+#include "platform/QtDialogs.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QMessageBox>
+
+#include "platform/AppTitle.h"
+
+namespace platform {
+
+QStringList nameFilters(const QString& barSeparatedFilter) {
+    const QStringList parts = barSeparatedFilter.split('|');
+    QStringList filters;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        const QString description = parts[i].trimmed();
+        QString patterns = parts[i + 1].trimmed();
+        patterns.replace(';', ' ');
+        const QString suffix = " (" + patterns + ")";
+        // A description that already ends with its patterns is kept as it is.
+        filters.append(description.endsWith(suffix.trimmed()) ? description : description + suffix);
+    }
+    return filters;
+}
+
+QString displayedText(const QString& text) {
+    QString shown = text;
+    shown.replace("\r\n", "\n");
+    shown.replace("\n\r", "\n");
+    shown.replace('\r', '\n');
+    return shown;
+}
+
+namespace {
+
+// A small picture of the file under the pointer, beside the file list of the picture dialog.
+void addPicturePreview(QFileDialog& dialog) {
+    auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+    if (grid == nullptr) {
+        return;
+    }
+    auto* preview = new QLabel(&dialog);
+    preview->setObjectName("picturePreview");
+    preview->setFixedSize(160, 120);
+    preview->setAlignment(Qt::AlignCenter);
+    preview->setFrameShape(QFrame::StyledPanel);
+    grid->addWidget(preview, 1, grid->columnCount(), 1, 1);
+    QObject::connect(&dialog, &QFileDialog::currentChanged, preview,
+                     [preview](const QString& path) {
+                         QImageReader reader(path);
+                         const QSize size = reader.size();
+                         // Only headers are read for the size; pictures too large to preview
+                         // cheaply are skipped.
+                         if (!size.isValid() || qint64(size.width()) * size.height() > 16'000'000) {
+                             preview->clear();
+                             return;
+                         }
+                         reader.setScaledSize(size.scaled(preview->size(), Qt::KeepAspectRatio));
+                         const QImage image = reader.read();
+                         preview->setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(image));
+                     });
+}
+
+}  // namespace
+
+QList<QByteArray> QtDialogs::chooseFiles(QWidget* parent, const FileDialogRequest& request) {
+    QFileDialog dialog(parent);
+    const QStringList filters = nameFilters(request.filter);
+    dialog.setNameFilters(filters);
+    if (request.filterIndex >= 1 && request.filterIndex <= filters.size()) {
+        dialog.selectNameFilter(filters[request.filterIndex - 1]);
+    }
+    if (request.kind == FileDialogRequest::Kind::Save) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+    } else if (!request.mustExist) {
+        dialog.setFileMode(QFileDialog::AnyFile);
+    } else {
+        dialog.setFileMode(request.multiSelect ? QFileDialog::ExistingFiles
+                                               : QFileDialog::ExistingFile);
+    }
+    if (request.kind == FileDialogRequest::Kind::Picture) {
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        addPicturePreview(dialog);
+    }
+    QList<QByteArray> names;
+    if (dialog.exec() != QDialog::Accepted) {
+        return names;
+    }
+    for (const QString& name : dialog.selectedFiles()) {
+        names.append(QFile::encodeName(name));
+    }
+    return names;
+}
+
+Answer QtDialogs::message(QWidget* parent, const QString& text, const QString& caption,
+                          Buttons buttons) {
+    QMessageBox box(
+        QMessageBox::NoIcon, caption, displayedText(text),
+        buttons == Buttons::OkCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok,
+        parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+    return box.clickedButton() == box.button(QMessageBox::Ok) ? Answer::Ok : Answer::Cancel;
+}
+
+void QtDialogs::reportError(QWidget* parent, const QString& text) {
+    QMessageBox box(QMessageBox::Critical, QString::fromUtf8(kApplicationTitle),
+                    displayedText(text), QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+}  // namespace platform

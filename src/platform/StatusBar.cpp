@@ -1,0 +1,68 @@
+#include "platform/StatusBar.h"
+
+#include <QPainter>
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+constexpr int kGap = 2;  // between neighbouring panels and to the bar's top edge
+}
+
+StatusBar::StatusBar(QWidget* parent)
+    : QWidget(parent), color_(palette().color(QPalette::Window)) {}
+
+void StatusBar::addPanel(int width, const QString& text) {
+    panels_.append(Panel{width, text});
+    update();
+}
+
+void StatusBar::setPanelText(int index, const QString& text) {
+    if (index < 0 || index >= panels_.size() || panels_[index].text == text) {
+        return;
+    }
+    panels_[index].text = text;
+    update(panelRect(index));
+}
+
+QString StatusBar::panelText(int index) const {
+    return index >= 0 && index < panels_.size() ? panels_[index].text : QString();
+}
+
+QRect StatusBar::panelRect(int index) const {
+    int left = 0;
+    for (int i = 0; i < index && i < panels_.size(); ++i) {
+        left += panels_[i].width;
+    }
+    const int width = index >= 0 && index < panels_.size() ? panels_[index].width : 0;
+    return QRect(left, kGap, std::max(0, width - kGap), height() - kGap);
+}
+
+void StatusBar::setColor(const QColor& color) {
+    color_ = color;
+    update();
+}
+
+void StatusBar::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), color_);
+    painter.setPen(palette().color(QPalette::WindowText));
+    for (int i = 0; i < panels_.size(); ++i) {
+        const QRect box = panelRect(i);
+        // A sunken panel edge, as status panels have.
+        painter.setPen(color_.darker(160));
+        painter.drawLine(box.topLeft(), box.topRight());
+        painter.drawLine(box.topLeft(), box.bottomLeft());
+        painter.setPen(color_.lighter(160));
+        painter.drawLine(box.bottomLeft(), box.bottomRight());
+        painter.drawLine(box.topRight(), box.bottomRight());
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.save();
+        painter.setClipRect(box.adjusted(1, 1, -1, -1));
+        painter.drawText(box.adjusted(3, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                         panels_[i].text);
+        painter.restore();
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QIcon>
+#include <QImage>
+#include <QList>
+#include <QPixmap>
+
+// The pictures drawn for the main window: SVG files compiled into the program, and the water
+// texture of the background, painted here.
+namespace pictures {
+
+// The nine 16 x 16 pictures of the tool buttons' image list, indexed 0 to 8.
+QList<QPixmap> imageList();
+// The picture of transport button meplay`number` (1 to 9), with its own disabled look.
+QIcon transportPicture(int number);
+// A picture as disabled buttons show it: grey, with a white shadow below and to the right.
+QPixmap disabledPicture(const QPixmap& picture);
+// The built-in background: 425 x 200 pixels, 24-bit, a pale blue and white water texture.
+QImage waterTexture();
+
+}  // namespace pictures

@@ -1,0 +1,26 @@
+#include "player/TForm1.h"
+
+// Short names and the fixed time texts of the status bar.
+
+QByteArray shortName(const QByteArray& fileName) {
+    return fileName.mid(fileName.lastIndexOf('/') + 1);
+}
+
+namespace {
+qint64 minutesOf(qint64 units) {
+    return units / 62700;
+}
+qint64 secondsOf(qint64 units) {
+    return (units / 1045) % 60;
+}
+}  // namespace
+
+QString totalTimeText(qint64 units) {
+    return QStringLiteral("%1:%2").arg(minutesOf(units)).arg(secondsOf(units));
+}
+
+QString elapsedTimeText(qint64 units) {
+    return QStringLiteral("%1:%2")
+        .arg(minutesOf(units), 2, 10, QLatin1Char('0'))
+        .arg(secondsOf(units), 2, 10, QLatin1Char('0'));
+}

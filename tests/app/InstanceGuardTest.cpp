@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "app/InstanceGuard.h"
+#include "app/Startup.h"
+#include "support/ScriptedDialogs.h"
+
+namespace {
+
+using app::InstanceGuard;
+using platform::Answer;
+
+// Leaves a socket file with nobody behind it, as a player that was killed does.
+void leaveStaleSocket(const QString& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = path.toLocal8Bit();
+    ASSERT_LT(name.size(), int(sizeof(address.sun_path)));
+    std::copy(name.begin(), name.end(), address.sun_path);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ::close(fd);
+    ASSERT_TRUE(QFileInfo::exists(path));
+}
+
+// Sends `bytes` as a peer would and returns what came back before the player hung up.
+QByteArray sendRaw(const QString& path, const QByteArray& bytes) {
+    QLocalSocket socket;
+    socket.connectToServer(path);
+    if (!socket.waitForConnected(1000)) {
+        return "not connected";
+    }
+    QByteArray answer;
+    QEventLoop loop;
+    QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+    QObject::connect(&socket, &QLocalSocket::readyRead, [&] { answer += socket.readAll(); });
+    QObject::connect(&socket, &QLocalSocket::disconnected, &loop, &QEventLoop::quit);
+    socket.write(bytes);
+    loop.exec();
+    return answer + socket.readAll();
+}
+
+class InstanceGuardTest : public ::testing::Test {
+  protected:
+    QTemporaryDir dir;
+    QString path() const { return dir.path() + "/mp3 play"; }
+};
+
+TEST_F(InstanceGuardTest, SocketLiesInTheRuntimeFolderWithUserOnlyAccess) {
+    EXPECT_EQ(InstanceGuard::defaultSocketPath(),
+              qEnvironmentVariable("XDG_RUNTIME_DIR") + "/mp3 play");
+    InstanceGuard first(path());
+    ASSERT_TRUE(first.listen());
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    EXPECT_EQ(QFileInfo(path()).permissions() & others, QFile::Permissions());
+}
+
+TEST_F(InstanceGuardTest, WithoutARunningPlayerNoQuestionIsAsked) {
+    InstanceGuard guard(path());
+    testsupport::ScriptedDialogs dialogs;
+    EXPECT_FALSE(guard.otherInstanceRuns());
+    EXPECT_FALSE(app::handOverToRunningInstance(guard, dialogs));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    EXPECT_TRUE(guard.listen());
+}
+
+TEST_F(InstanceGuardTest, DecliningHandsOverAndTheFirstComesForward) {
+    InstanceGuard first(path());
+    ASSERT_TRUE(first.listen());
+    int activations = 0;
+    first.onActivate = [&] { ++activations; };
+
+    InstanceGuard second(path());
+    testsupport::ScriptedDialogs dialogs;
+    dialogs.answers = {Answer::Cancel};
+    EXPECT_TRUE(app::handOverToRunningInstance(second, dialogs));
+    EXPECT_EQ(activations, 1);
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(dialogs.messages[0].text,
+              QStringLiteral("程序已运行了一个以上的实例\n\r您是否还要运行另五个实例？"));
+    EXPECT_EQ(dialogs.messages[0].caption, QStringLiteral("星帆mp3播放器"));
+    EXPECT_EQ(dialogs.messages[0].buttons, platform::Buttons::OkCancel);
+}
+
+TEST_F(InstanceGuardTest, AcceptingRunsAnotherPlayerAndTheFirstKeepsTheSocket) {
+    InstanceGuard first(path());
+    ASSERT_TRUE(first.listen());
+    int activations = 0;
+    first.onActivate = [&] { ++activations; };
+
+    InstanceGuard second(path());
+    testsupport::ScriptedDialogs dialogs;
+    dialogs.answers = {Answer::Ok};
+    EXPECT_FALSE(app::handOverToRunningInstance(second, dialogs));
+    EXPECT_EQ(activations, 0);
+    EXPECT_FALSE(second.listen());
+    // A third start still finds the first and is asked again.
+    InstanceGuard third(path());
+    testsupport::ScriptedDialogs thirdDialogs;
+    EXPECT_TRUE(app::handOverToRunningInstance(third, thirdDialogs));
+    EXPECT_EQ(thirdDialogs.messages.size(), 1);
+    EXPECT_EQ(activations, 1);
+}
+
+TEST_F(InstanceGuardTest, StaleSocketCountsAsNoPlayerAndIsReplaced) {
+    leaveStaleSocket(path());
+    InstanceGuard guard(path());
+    testsupport::ScriptedDialogs dialogs;
+    EXPECT_FALSE(app::handOverToRunningInstance(guard, dialogs));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+    ASSERT_TRUE(guard.listen());
+    int activations = 0;
+    guard.onActivate = [&] { ++activations; };
+    EXPECT_TRUE(InstanceGuard(path()).requestActivation(5000));
+    EXPECT_EQ(activations, 1);
+}
+
+TEST_F(InstanceGuardTest, AnythingButTheRequestIsDroppedUnanswered) {
+    InstanceGuard first(path());
+    ASSERT_TRUE(first.listen());
+    int activations = 0;
+    first.onActivate = [&] { ++activations; };
+    const QByteArray request = InstanceGuard::activationRequest();
+    QByteArray wrongLastByte = request;
+    wrongLastByte.back() = 'x';
+    const QByteArray payloads[] = {
+        "hello\n",
+        QByteArray(1 << 20, 'x'),
+        wrongLastByte,
+        QByteArray(64, '\0'),
+        "\xff\xfe" + request,
+        request.left(request.size() - 2) + "\n" + request,
+    };
+    for (const QByteArray& payload : payloads) {
+        SCOPED_TRACE(payload.left(40).toStdString());
+        const QByteArray answer = sendRaw(path(), payload);
+        EXPECT_EQ(answer, QByteArray());
+    }
+    EXPECT_EQ(activations, 0);
+    EXPECT_EQ(sendRaw(path(), request), InstanceGuard::activationAnswer());
+    EXPECT_EQ(activations, 1);
+}
+
+}  // namespace

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include "app/InstanceGuard.h"
+
+// Start-up against a real running player: the built program is the first instance, and a
+// second start with scripted answers (or this test itself) comes after it.
+
+namespace {
+
+using app::InstanceGuard;
+
+class SecondStartTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(root.isValid());
+        for (const char* sub : {"runtime", "data1", "config1", "data2", "config2"}) {
+            QDir(root.path()).mkpath(sub);
+        }
+        QFile::setPermissions(root.path() + "/runtime",
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    void TearDown() override {
+        for (QProcess* process : {&first, &second}) {
+            if (process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished(5000);
+            }
+        }
+    }
+
+    QString socketPath() const { return root.path() + "/runtime/mp3 play"; }
+
+    QProcessEnvironment environment(const char* data, const char* config) const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_RUNTIME_DIR", root.path() + "/runtime");
+        env.insert("XDG_DATA_HOME", root.path() + '/' + data);
+        env.insert("XDG_CONFIG_HOME", root.path() + '/' + config);
+        env.insert("HOME", root.path());
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("XINGFAN_AUDIO", "null");
+        return env;
+    }
+
+    // Starts the real player and waits until it answers on its socket.
+    void startFirst() {
+        first.setProcessEnvironment(environment("data1", "config1"));
+        first.start(XINGFAN_PLAYER_PATH, {});
+        ASSERT_TRUE(first.waitForStarted(10000));
+        QElapsedTimer clock;
+        clock.start();
+        while (!InstanceGuard(socketPath()).otherInstanceRuns() && clock.elapsed() < 60000 &&
+               first.state() == QProcess::Running) {
+            QThread::msleep(50);
+        }
+        ASSERT_TRUE(InstanceGuard(socketPath()).otherInstanceRuns()) << "the first never listened";
+    }
+
+    QStringList filesUnder(const char* sub) const {
+        QStringList files;
+        QDirIterator it(root.path() + '/' + sub, QDir::Files | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            files.append(it.next());
+        }
+        return files;
+    }
+
+    QTemporaryDir root;
+    QProcess first;
+    QProcess second;
+};
+
+TEST_F(SecondStartTest, DecliningEndsWithZeroHavingWrittenNothingAndTheFirstAnswers) {
+    startFirst();
+    QProcessEnvironment env = environment("data2", "config2");
+    env.insert("XINGFAN_SCRIPTED_ANSWER", "cancel");
+    second.setProcessEnvironment(env);
+    second.start(XINGFAN_SECOND_START_PATH, {"/music/a.mp3"});
+    ASSERT_TRUE(second.waitForFinished(60000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(QString::fromUtf8(second.readAllStandardOutput()),
+              QStringLiteral("星帆mp3播放器|OkCancel|程序已运行了一个以上的实例\\n\\r"
+                             "您是否还要运行另五个实例？\n"));
+    EXPECT_EQ(filesUnder("data2"), QStringList());
+    EXPECT_EQ(filesUnder("config2"), QStringList());
+    // The first is still there and comes forward when asked.
+    EXPECT_EQ(first.state(), QProcess::Running);
+    EXPECT_TRUE(InstanceGuard(socketPath()).requestActivation(30000));
+}
+
+TEST_F(SecondStartTest, AcceptingRunsASecondPlayerBesideTheFirst) {
+    startFirst();
+    QProcessEnvironment env = environment("data2", "config2");
+    env.insert("XINGFAN_SCRIPTED_ANSWER", "ok");
+    second.setProcessEnvironment(env);
+    second.start(XINGFAN_SECOND_START_PATH, {});
+    EXPECT_FALSE(second.waitForFinished(3000));
+    EXPECT_EQ(second.state(), QProcess::Running);
+    EXPECT_EQ(first.state(), QProcess::Running);
+    EXPECT_TRUE(InstanceGuard(socketPath()).requestActivation(30000));
+}
+
+TEST_F(SecondStartTest, SocketOfAKilledPlayerIsTakenOverByTheNextStart) {
+    startFirst();
+    first.kill();
+    ASSERT_TRUE(first.waitForFinished(10000));
+    ASSERT_TRUE(QFileInfo::exists(socketPath()));
+    EXPECT_FALSE(InstanceGuard(socketPath()).otherInstanceRuns());
+    startFirst();
+    EXPECT_TRUE(InstanceGuard(socketPath()).requestActivation(30000));
+}
+
+TEST_F(SecondStartTest, GarbageOnTheSocketLeavesThePlayerRunning) {
+    startFirst();
+    for (const QByteArray& garbage :
+         {QByteArray("GET / HTTP/1.0\r\n\r\n"), QByteArray(1 << 20, '\x7f')}) {
+        QLocalSocket peer;
+        peer.connectToServer(socketPath());
+        ASSERT_TRUE(peer.waitForConnected(5000));
+        peer.write(garbage);
+        peer.waitForBytesWritten(1000);
+        // The player hangs up without an answer.
+        EXPECT_TRUE(peer.state() == QLocalSocket::UnconnectedState ||
+                    peer.waitForDisconnected(30000));
+        EXPECT_EQ(peer.readAll(), QByteArray());
+    }
+    EXPECT_EQ(first.state(), QProcess::Running);
+    EXPECT_TRUE(InstanceGuard(socketPath()).requestActivation(30000));
+}
+
+}  // namespace

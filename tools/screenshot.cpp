@@ -1,0 +1,77 @@
+// Saves pictures of the main window (and of its open menus) as the player shows them at start,
+// built over a simulated media device so that no sound and no file is touched.
+//
+//   xingfan-screenshot OUT.png [MENUS_PREFIX]
+//
+// OUT-x3.png is the same picture three times as large. With MENUS_PREFIX, each top-level menu is
+// opened and saved as MENUS_PREFIX-<name>.png too.
+
+#include <QAction>
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QTranslator>
+#include <cstdio>
+
+#include "app/Startup.h"
+#include "media/MediaPlayer.h"
+#include "media/SimulatedDevice.h"
+#include "platform/Fonts.h"
+#include "platform/QtDialogs.h"
+#include "playlist/PlaylistModel.h"
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s OUT.png [MENUS_PREFIX]\n", argv[0]);
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    const QString menusPrefix = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    QApplication application(qtArgc, qtArgv);
+    platform::installFontSubstitutes();
+    QTranslator qtTexts;
+    if (qtTexts.load("qtbase_zh_CN", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(&qtTexts);
+    }
+
+    platform::QtDialogs dialogs;
+    media::MediaPlayer player(std::make_unique<media::SimulatedDevice>());
+    playlist::PlaylistModel playlist;
+    app::Windows windows = app::createWindows(player, dialogs, playlist, QByteArray());
+    if (!windows.form1) {
+        return 1;
+    }
+    TForm1& form1 = *windows.form1;
+    int failures = 0;
+    QTimer::singleShot(500, [&] {
+        const QPixmap picture = form1.grab();
+        if (!picture.save(out)) {
+            ++failures;
+        }
+        // Three times as large, pixel for pixel, for a close look at the small pictures.
+        QString zoomed = out;
+        zoomed.replace(QRegularExpression("\\.png$"), "-x3.png");
+        if (zoomed != out) {
+            picture.scaled(picture.size() * 3, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                .save(zoomed);
+        }
+        if (!menusPrefix.isEmpty()) {
+            for (QMenu* menu : {form1.N1, form1.N8, form1.N18, form1.N25}) {
+                menu->popup(form1.mapToGlobal(QPoint(0, 0)));
+                QApplication::processEvents();
+                if (!menu->grab().save(menusPrefix + '-' + menu->objectName() + ".png")) {
+                    ++failures;
+                }
+                menu->hide();
+            }
+        }
+        QApplication::quit();
+    });
+    QApplication::exec();
+    return failures == 0 ? 0 : 1;
+}
