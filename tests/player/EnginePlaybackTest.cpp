@@ -10,11 +10,11 @@
 #include <QThread>
 #include <QTimer>
 
+#include "WatchedDialogs.h"
 #include "media/EngineDevice.h"
 #include "media/MediaPlayer.h"
 #include "player/TForm1.h"
 #include "playlist/PlaylistModel.h"
-#include "support/ScriptedDialogs.h"
 
 // Real playback: FFmpeg decoding generated one-second files, the paced null output, the real
 // one-second timer and the Qt event loop.
@@ -90,7 +90,7 @@ class EnginePlayback : public ::testing::Test {
     std::vector<int> marks() const { return marks_ ? *marks_ : std::vector<int>{}; }
 
     media::MediaPlayer player;
-    testsupport::ScriptedDialogs dialogs;
+    WatchedDialogs dialogs;
     playlist::PlaylistModel playlist;
     std::unique_ptr<TForm1> form;
 
@@ -100,20 +100,20 @@ class EnginePlayback : public ::testing::Test {
 };
 
 TEST_F(EnginePlayback, ThreeFilesPlayThroughToCloseAll) {
-    dialogs.queueFiles({file("one"), file("two"), file("three")});
+    dialogs.scripted.files.push_back({file("one"), file("two"), file("three")});
     form->N2Click();
     ASSERT_EQ(form->PlayMode, pmMulti);
     watchMark();
     ASSERT_TRUE(pumpUntil([&] { return form->PlayMode == pmNone; }));
     EXPECT_EQ(marks(), (std::vector<int>{1, 2}));
-    EXPECT_TRUE(dialogs.messages().empty());
+    EXPECT_TRUE(dialogs.scripted.messages.empty());
     EXPECT_FALSE(form->Timer->isActive());
     EXPECT_TRUE(form->menu->actions().isEmpty());
 }
 
 TEST_F(EnginePlayback, LoopAllStartsTheListAgain) {
     form->N28Click();
-    dialogs.queueFiles({file("one"), file("two"), file("three")});
+    dialogs.scripted.files.push_back({file("one"), file("two"), file("three")});
     form->N2Click();
     watchMark();
     ASSERT_TRUE(pumpUntil([&] { return marks().size() >= 3; }));
@@ -125,17 +125,17 @@ TEST_F(EnginePlayback, LoopAllStartsTheListAgain) {
 TEST_F(EnginePlayback, MissingFileInTheMiddleAsksWithTheMarkOnIt) {
     int markAtQuestion = -1;
     dialogs.onMessage = [&] { markAtQuestion = checkedItem(); };
-    dialogs.queueAnswer(platform::Answer::Ok);
+    dialogs.scripted.answers.push_back(platform::Answer::Ok);
     const QByteArray missing = file("one") + ".gone.mp3";
-    dialogs.queueFiles({file("one"), missing, file("three")});
+    dialogs.scripted.files.push_back({file("one"), missing, file("three")});
     form->N2Click();
-    ASSERT_TRUE(pumpUntil([&] { return !dialogs.messages().empty(); }));
+    ASSERT_TRUE(pumpUntil([&] { return !dialogs.scripted.messages.empty(); }));
     EXPECT_EQ(markAtQuestion, 1);
-    EXPECT_EQ(dialogs.messages().front().text, "系统找不到要播放的文件，是否继续？");
+    EXPECT_EQ(dialogs.scripted.messages.front().text, "系统找不到要播放的文件，是否继续？");
     EXPECT_EQ(checkedItem(), 2);
     EXPECT_EQ(player.FileName(), file("three").toStdString());
     ASSERT_TRUE(pumpUntil([&] { return form->PlayMode == pmNone; }));
-    EXPECT_EQ(dialogs.messages().size(), 1u);
+    EXPECT_EQ(dialogs.scripted.messages.size(), 1);
 }
 
 }  // namespace

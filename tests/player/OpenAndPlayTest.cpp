@@ -19,7 +19,7 @@ TEST_F(PlaybackTest, OpenDialogsAskForTheirFiles) {
     chooseFiles({});
     form->N3Click();
     const auto requests = fileRequests();
-    ASSERT_EQ(requests.size(), 2u);
+    ASSERT_EQ(requests.size(), 2);
     for (const auto& request : requests) {
         EXPECT_EQ(request.kind, platform::FileDialogRequest::Kind::Open);
         EXPECT_EQ(request.filter, kOpenFilter);
@@ -72,7 +72,7 @@ TEST_F(PlaybackTest, OpenOneAfterSeveralKeepsPreviousNextAndTheSetAsideMenu) {
 TEST_F(PlaybackTest, PlayWithNothingLoadedFallsBackToTheOpenDialog) {
     chooseFiles({});
     form->meplay1Click();
-    EXPECT_EQ(fileRequests().size(), 1u);
+    EXPECT_EQ(fileRequests().size(), 1);
     EXPECT_EQ(form->PlayMode, pmNone);
     EXPECT_TRUE(device->calls().empty());
     EXPECT_TRUE(form->meplay1->isEnabled());
@@ -184,7 +184,7 @@ TEST_F(PlaybackTest, MissingFileOkPlaysTheNextFile) {
     answer(Answer::Ok);
     openSeveral({kA, "/music/missing.mp3", kC});
     playToEnd();
-    ASSERT_EQ(messages().size(), 1u);
+    ASSERT_EQ(messages().size(), 1);
     EXPECT_EQ(messages()[0].text, kNotFound);
     EXPECT_EQ(messages()[0].caption, "星帆MP3");
     EXPECT_EQ(messages()[0].buttons, Buttons::OkCancel);
@@ -198,7 +198,7 @@ TEST_F(PlaybackTest, MissingFileOkPlaysTheNextFile) {
 TEST_F(PlaybackTest, MissingFileCancelClosesAll) {
     answer(Answer::Cancel);
     openOne("/music/missing.mp3");
-    ASSERT_EQ(messages().size(), 1u);
+    ASSERT_EQ(messages().size(), 1);
     EXPECT_EQ(messages()[0].text, kNotFound);
     EXPECT_EQ(form->PlayMode, pmNone);
     EXPECT_EQ(player.FileName(), "");
@@ -215,7 +215,7 @@ TEST_F(PlaybackTest, DeviceFailureShowsItsBoxAndClosesAll) {
     openOne(kA);
     device->setDeviceFailure(media::kErrInternal);
     tick(1045);
-    ASSERT_EQ(messages().size(), 1u);
+    ASSERT_EQ(messages().size(), 1);
     EXPECT_EQ(messages()[0].text, kDeviceError);
     EXPECT_EQ(messages()[0].caption, "星帆MP3播放器");
     EXPECT_EQ(messages()[0].buttons, Buttons::Ok);
@@ -232,10 +232,10 @@ TEST_F(PlaybackTest, UnsupportedFileAsksToGoOn) {
     device->setOpenError("/music/notes.txt", media::kErrExtensionNotFound);
     for (const Answer a : {Answer::Ok, Answer::Cancel}) {
         SCOPED_TRACE(a == Answer::Ok ? "OK" : "Cancel");
-        dialogs.clearMessages();
+        dialogs.scripted.messages.clear();
         answer(a);
         openSeveral({"/music/notes.txt", kB});
-        ASSERT_EQ(messages().size(), 1u);
+        ASSERT_EQ(messages().size(), 1);
         EXPECT_EQ(messages()[0].text, kUnsupported);
         EXPECT_EQ(messages()[0].caption, "星帆MP3");
         EXPECT_EQ(messages()[0].buttons, Buttons::OkCancel);
@@ -257,7 +257,7 @@ TEST_F(PlaybackTest, RepeatedMissingFileAsksUntilCancel) {
     answer(Answer::Ok);
     answer(Answer::Cancel);
     playToEnd();
-    EXPECT_EQ(messages().size(), 3u);
+    EXPECT_EQ(messages().size(), 3);
     EXPECT_EQ(form->PlayMode, pmNone);
 }
 

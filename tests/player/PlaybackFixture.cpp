@@ -20,11 +20,11 @@ std::unique_ptr<media::MediaDevice> PlaybackTest::makeDevice() {
 }
 
 void PlaybackTest::chooseFiles(const QList<QByteArray>& files) {
-    dialogs.queueFiles(files);
+    dialogs.scripted.files.push_back(files);
 }
 
 void PlaybackTest::answer(platform::Answer answer) {
-    dialogs.queueAnswer(answer);
+    dialogs.scripted.answers.push_back(answer);
 }
 
 void PlaybackTest::onMessage(std::function<void()> check) {
@@ -87,16 +87,4 @@ std::vector<int> PlaybackTest::selectedEntries() const {
         }
     }
     return selected;
-}
-
-std::vector<PlaybackTest::Shown> PlaybackTest::messages() const {
-    std::vector<Shown> shown;
-    for (const auto& m : dialogs.messages()) {
-        shown.push_back({m.text, m.caption, m.buttons});
-    }
-    return shown;
-}
-
-std::vector<platform::FileDialogRequest> PlaybackTest::fileRequests() const {
-    return dialogs.fileRequests();
 }

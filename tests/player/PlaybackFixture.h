@@ -10,13 +10,13 @@
 #include <QToolButton>
 #include <memory>
 
+#include "WatchedDialogs.h"
 #include "media/MediaPlayer.h"
 #include "media/SimulatedDevice.h"
 #include "platform/StatusBar.h"
 #include "platform/TrackBar.h"
 #include "player/TForm1.h"
 #include "playlist/PlaylistModel.h"
-#include "support/ScriptedDialogs.h"
 
 // The main window over a simulated device and scripted dialogs. Time moves only by tick(),
 // which plays on and then runs the timer's handler as one tick would.
@@ -54,17 +54,16 @@ class PlaybackTest : public ::testing::Test {
     std::string openFile() const { return device->openPath(); }
     std::vector<int> selectedEntries() const;
 
-    struct Shown {
-        QString text;
-        QString caption;
-        platform::Buttons buttons;
-    };
-    std::vector<Shown> messages() const;
-    std::vector<platform::FileDialogRequest> fileRequests() const;
+    const QList<testsupport::ScriptedDialogs::Message>& messages() const {
+        return dialogs.scripted.messages;
+    }
+    const QList<platform::FileDialogRequest>& fileRequests() const {
+        return dialogs.scripted.fileRequests;
+    }
 
     media::SimulatedDevice* device = nullptr;
     media::MediaPlayer player;
-    testsupport::ScriptedDialogs dialogs;
+    WatchedDialogs dialogs;
     playlist::PlaylistModel playlist;
     std::unique_ptr<TForm1> form;
 

@@ -112,7 +112,7 @@ TEST_F(PlaybackTest, TickAfterAFailedReopenAsksAboutTheMissingFile) {
     EXPECT_TRUE(form->Timer->isActive());
     answer(platform::Answer::Cancel);
     form->TimerTimer();
-    ASSERT_EQ(messages().size(), 1u);
+    ASSERT_EQ(messages().size(), 1);
     EXPECT_EQ(messages()[0].text, "系统找不到要播放的文件，是否继续？");
     EXPECT_EQ(form->PlayMode, pmNone);
 }

@@ -124,7 +124,7 @@ TEST_F(PlaybackTest, GivingUpOnAChosenMissingFileEmptiesTheMenu) {
     openSeveral({kA, "/music/missing.mp3"});
     answer(platform::Answer::Cancel);
     form->menu->actions().at(1)->trigger();
-    EXPECT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages().size(), 1);
     EXPECT_TRUE(form->menu->actions().isEmpty());
     EXPECT_EQ(form->PlayMode, pmNone);
 }
