@@ -48,10 +48,17 @@ Windows createWindows(media::MediaPlayer& player, platform::Dialogs& dialogs,
         return windows;
     }
     TForm1& form1 = *windows.form1;
+    // The main window knows each window as soon as it exists, so that the creation work of the
+    // next one can already reach it through the main window.
+    const auto tell = [&] {
+        form1.setWindows(windows.form2.get(), windows.about.get(), windows.form3.get());
+    };
     make([&] { windows.form2 = std::make_unique<TForm2>(form1, dialogs, playlist); });
+    tell();
     make([&] { windows.about = std::make_unique<Tabout>(form1); });
+    tell();
     make([&] { windows.form3 = std::make_unique<TForm3>(form1); });
-    form1.setWindows(windows.form2.get(), windows.about.get(), windows.form3.get());
+    tell();
     return windows;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/QtDialogs.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -31,6 +32,18 @@ QString displayedText(const QString& text) {
     shown.replace("\n\r", "\n");
     shown.replace('\r', '\n');
     return shown;
+}
+
+QWidget* dialogParent(QWidget* requested) {
+    if (requested == nullptr || requested->isEnabled()) {
+        return requested;
+    }
+    for (QWidget* candidate : {QApplication::activeModalWidget(), QApplication::activeWindow()}) {
+        if (candidate != nullptr && candidate->isEnabled()) {
+            return candidate;
+        }
+    }
+    return nullptr;
 }
 
 namespace {
@@ -66,7 +79,7 @@ void addPicturePreview(QFileDialog& dialog) {
 }  // namespace
 
 QList<QByteArray> QtDialogs::chooseFiles(QWidget* parent, const FileDialogRequest& request) {
-    QFileDialog dialog(parent);
+    QFileDialog dialog(dialogParent(parent));
     const QStringList filters = nameFilters(request.filter);
     dialog.setNameFilters(filters);
     if (request.filterIndex >= 1 && request.filterIndex <= filters.size()) {
@@ -100,7 +113,7 @@ Answer QtDialogs::message(QWidget* parent, const QString& text, const QString& c
     QMessageBox box(
         QMessageBox::NoIcon, caption, displayedText(text),
         buttons == Buttons::OkCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok,
-        parent);
+        dialogParent(parent));
     box.setTextFormat(Qt::PlainText);
     box.exec();
     return box.clickedButton() == box.button(QMessageBox::Ok) ? Answer::Ok : Answer::Cancel;
@@ -108,7 +121,7 @@ Answer QtDialogs::message(QWidget* parent, const QString& text, const QString& c
 
 void QtDialogs::reportError(QWidget* parent, const QString& text) {
     QMessageBox box(QMessageBox::Critical, QString::fromUtf8(kApplicationTitle),
-                    displayedText(text), QMessageBox::Ok, parent);
+                    displayedText(text), QMessageBox::Ok, dialogParent(parent));
     box.setTextFormat(Qt::PlainText);
     box.exec();
 }

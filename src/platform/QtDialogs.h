@@ -19,6 +19,11 @@ class QtDialogs final : public Dialogs {
 // separated by semicolons becomes a blank-separated one.
 QStringList nameFilters(const QString& barSeparatedFilter);
 
+// The window a dialog for `requested` is given as its parent. A dialog takes over the disabled
+// state of its parent, so a window disabled while another one is shown over it (the playlist,
+// the about window) would leave the box unanswerable: such a box goes to the window in front.
+QWidget* dialogParent(QWidget* requested);
+
 // A message text as a box shows it: CR LF, LF CR and a lone CR each break the line once.
 QString displayedText(const QString& text);
 

@@ -1,5 +1,6 @@
 #include "platform/TrackBar.h"
 
+#include <qdrawutil.h>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -154,18 +155,24 @@ void TrackBar::paintEvent(QPaintEvent*) {
     const int tickRoom = kTickRoom;
     const TrackGeometry g = geometryOf(this, option);
 
-    option.subControls = QStyle::SC_SliderGroove;
-    style()->drawComplexControl(QStyle::CC_Slider, &option, &painter, this);
-
-    const QRect groove =
-        style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
+    // The channel: a narrow sunken slot along the thumb's travel, white while the bar is
+    // enabled, with the selection band highlighted in it.
+    const int across = horizontal ? option.rect.center().y() : option.rect.center().x();
+    const QRect channel = horizontal ? QRect(g.start - 4, across - 2, g.span + 8, 5)
+                                     : QRect(across - 2, g.start - 4, 5, g.span + 8);
+    const QPalette& colours = palette();
+    qDrawShadePanel(
+        &painter, channel, colours, true, 1,
+        isEnabled() ? &colours.brush(QPalette::Base) : &colours.brush(QPalette::Button));
     if (selEnd_ > selStart_) {
         const int from = pixelOf(g, min_, max_, std::clamp(selStart_, min_, max_));
         const int to = pixelOf(g, min_, max_, std::clamp(selEnd_, min_, max_));
-        QRect band = horizontal ? QRect(from, groove.center().y() - 2, std::max(1, to - from), 5)
-                                : QRect(groove.center().x() - 2, from, 5, std::max(1, to - from));
-        painter.fillRect(band, palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                                               QPalette::Highlight));
+        const QRect band =
+            horizontal
+                ? QRect(from, channel.top() + 1, std::max(1, to - from + 1), channel.height() - 2)
+                : QRect(channel.left() + 1, from, channel.width() - 2, std::max(1, to - from + 1));
+        painter.fillRect(band, colours.color(isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                             QPalette::Highlight));
     }
 
     // Tick marks every Frequency positions, at most one per pixel; both ends always get one.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QWidget>
 
 #include "platform/Paths.h"
 #include "platform/QtDialogs.h"
@@ -37,6 +38,19 @@ TEST(Paths, DataFolderIsMadeUnderXdgDataHome) {
     EXPECT_TRUE(QDir(dir).exists());
     EXPECT_EQ(platform::Paths::configDir(),
               qEnvironmentVariable("XDG_CONFIG_HOME") + "/xingfan-player");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DialogParent, ADisabledWindowPassesItsBoxesOn) {
+    QWidget main;
+    EXPECT_EQ(platform::dialogParent(&main), &main);
+    EXPECT_EQ(platform::dialogParent(nullptr), nullptr);
+    main.setEnabled(false);
+    QWidget* parent = platform::dialogParent(&main);
+    EXPECT_TRUE(parent == nullptr || parent->isEnabled());
 }
 
 }  // namespace
