@@ -1,10 +1,248 @@
 #include "media/EngineDevice.h"
 
-#include "media/SimulatedDevice.h"
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "media/CdDoor.h"
+#include "media/Decoder.h"
+#include "media/DeviceCommand.h"
+#include "media/NullOutput.h"
+#include "media/PlaybackSession.h"
 
 namespace media {
 
-// Stand-in until the engine lands.
-std::unique_ptr<MediaDevice> createEngineDevice() { return std::make_unique<SimulatedDevice>(); }
+std::unique_ptr<MediaDevice> createEngineDevice() {
+    return std::make_unique<EngineDevice>();
+}
+
+EngineDevice::EngineDevice() : EngineDevice(Options{}) {}
+
+EngineDevice::EngineDevice(Options options) : options_(std::move(options)), heard_(kHearBoth) {}
+
+EngineDevice::~EngineDevice() {
+    close();
+}
+
+std::string EngineDevice::outputName() const {
+    return output_ ? output_->name() : "";
+}
+
+std::int64_t EngineDevice::unitsOf(std::int64_t frames) const {
+    return frames * kUnitsPerSecond / rate_;
+}
+
+std::int64_t EngineDevice::framesOf(std::int64_t units) const {
+    return units * rate_ / kUnitsPerSecond;
+}
+
+int EngineDevice::open(const std::string& path) {
+    close();
+    failureDetail_.clear();
+    auto decoder = std::make_unique<Decoder>();
+    if (const int code = decoder->open(path); code != kOk) {
+        failureDetail_ = decoder->errorText();
+        return code;
+    }
+    if (!openOutput(decoder->sampleRate())) {
+        return kErrInternal;
+    }
+    decoder_ = std::move(decoder);
+    rate_ = decoder_->sampleRate();
+    lengthUnits_ = unitsOf(decoder_->estimatedFrames());
+    positionUnits_ = 0;
+    return kOk;
+}
+
+bool EngineDevice::openOutput(int rate) {
+    if (output_) {
+        // The kind was chosen with the first file; it stays.
+        if (output_->open(rate)) {
+            return true;
+        }
+        failureDetail_ = output_->errorText();
+        return false;
+    }
+    auto make = [this](OutputKind kind) -> std::unique_ptr<AudioOutput> {
+        if (kind == OutputKind::Null) {
+            return std::make_unique<NullOutput>(options_.paced, options_.capture);
+        }
+        return makeOutput(kind);
+    };
+    if (options_.makeOutput) {
+        output_ = options_.makeOutput();
+        if (output_->open(rate)) {
+            return true;
+        }
+        failureDetail_ = output_->errorText();
+        output_.reset();
+        return false;
+    }
+    std::optional<OutputKind> forced = options_.output;
+    if (!forced) {
+        if (const char* env = std::getenv("XINGFAN_AUDIO"); env != nullptr && *env != '\0') {
+            OutputKind kind{};
+            if (parseOutputKind(env, kind)) {
+                forced = kind;
+            } else {
+                std::fprintf(stderr,
+                             "xingfan-player: XINGFAN_AUDIO=%s is not pulse, alsa or null; "
+                             "choosing the output by itself\n",
+                             env);
+            }
+        }
+    }
+    if (forced) {
+        auto output = make(*forced);
+        if (!output->open(rate)) {
+            failureDetail_ = output->errorText();
+            return false;
+        }
+        output_ = std::move(output);
+        return true;
+    }
+    std::string reasons;
+    for (const OutputKind kind : {OutputKind::Pulse, OutputKind::Alsa}) {
+        auto output = make(kind);
+        if (output->open(rate)) {
+            output_ = std::move(output);
+            return true;
+        }
+        reasons += (reasons.empty() ? "" : "; ") + output->errorText();
+    }
+    std::fprintf(stderr, "xingfan-player: no sound output answered (%s); playing silently\n",
+                 reasons.c_str());
+    output_ = make(OutputKind::Null);
+    return output_->open(rate);
+}
+
+void EngineDevice::close() {
+    endSession();
+    if (decoder_) {
+        decoder_.reset();
+        output_->close();
+    }
+    outputFailed_ = false;
+    positionUnits_ = lengthUnits_ = 0;
+}
+
+void EngineDevice::endSession() {
+    if (session_) {
+        session_->stop();
+        session_.reset();
+    }
+}
+
+void EngineDevice::refineLength() {
+    if (session_ && session_->endFrame() >= 0) {
+        lengthUnits_ = std::max(unitsOf(session_->endFrame()), startUnits_);
+    }
+}
+
+void EngineDevice::poll() {
+    if (!session_) {
+        return;
+    }
+    if (session_->failed()) {
+        positionUnits_ = playingPosition();
+        endSession();
+        outputFailed_ = true;
+        failureDetail_ = output_->errorText();
+    } else if (session_->finished()) {
+        refineLength();
+        positionUnits_ = lengthUnits_;
+        endSession();
+    }
+}
+
+std::int64_t EngineDevice::playingPosition() {
+    refineLength();
+    std::int64_t units = std::max(startUnits_, unitsOf(startFrame_ + session_->framesPlayed()));
+    // The true end is only reached when the output says so: until then stay short of it, even
+    // when the container promised less than there is.
+    units = std::min(units, lengthUnits_ - 1);
+    units = std::min(std::max(units, lastReported_), lengthUnits_);
+    lastReported_ = units;
+    return units;
+}
+
+int EngineDevice::play() {
+    poll();
+    if (outputFailed_) {
+        return kErrInternal;
+    }
+    if (!decoder_ || session_) {
+        return kOk;
+    }
+    if (positionUnits_ >= lengthUnits_) {
+        positionUnits_ = 0;
+    }
+    startUnits_ = lastReported_ = positionUnits_;
+    startFrame_ = framesOf(positionUnits_);
+    decoder_->seek(startFrame_);
+    session_ = std::make_unique<PlaybackSession>(*decoder_, *output_, rate_, heard_, gainWord_);
+    session_->start();
+    return kOk;
+}
+
+int EngineDevice::stop() {
+    poll();
+    if (outputFailed_) {
+        return kErrInternal;
+    }
+    if (session_) {
+        positionUnits_ = playingPosition();
+        endSession();
+    }
+    return kOk;
+}
+
+int EngineDevice::seek(std::int64_t position) {
+    poll();
+    if (outputFailed_) {
+        return kErrInternal;
+    }
+    endSession();
+    positionUnits_ = std::clamp<std::int64_t>(position, 0, lengthUnits_);
+    return kOk;
+}
+
+int EngineDevice::position(std::int64_t& out) {
+    poll();
+    if (outputFailed_) {
+        return kErrInternal;
+    }
+    out = session_ ? playingPosition() : positionUnits_;
+    return kOk;
+}
+
+int EngineDevice::length(std::int64_t& out) {
+    poll();
+    if (outputFailed_) {
+        return kErrInternal;
+    }
+    refineLength();
+    out = lengthUnits_;
+    return kOk;
+}
+
+bool EngineDevice::isPlaying(int& error) {
+    poll();
+    error = outputFailed_ ? kErrInternal : kOk;
+    return session_ != nullptr;
+}
+
+void EngineDevice::command(const std::string& text) {
+    const DeviceCommand parsed = parseDeviceCommand(text);
+    if (parsed == DeviceCommand::DoorOpen || parsed == DeviceCommand::DoorClosed) {
+        setCdDoor(parsed == DeviceCommand::DoorOpen);
+        return;
+    }
+    heard_.store(applyChannelCommand(heard_.load(), parsed));
+}
+
+void EngineDevice::setWaveVolume(std::uint32_t word) {
+    gainWord_.store(word);
+}
 
 }  // namespace media

@@ -1,12 +1,93 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "media/AudioOutput.h"
 #include "media/MediaDevice.h"
 
 namespace media {
 
+class Decoder;
+class PlaybackSession;
+
 // The real engine: FFmpeg decoding to PulseAudio, ALSA or a paced null output.
 std::unique_ptr<MediaDevice> createEngineDevice();
+
+// The engine behind createEngineDevice(). Positions come from the output's clock, so they
+// follow what is heard; the length is the container's until the decoder meets the true end.
+class EngineDevice final : public MediaDevice {
+  public:
+    struct Options {
+        // The output to use; unset means XINGFAN_AUDIO, else the first that answers of
+        // PulseAudio, ALSA's default device and the null output.
+        std::optional<OutputKind> output;
+        // For the null output: false plays as fast as decoding goes.
+        bool paced = true;
+        // For the null output: receives every frame that would be heard.
+        std::shared_ptr<std::vector<float>> capture;
+        // Makes the output instead of all the above (tests use outputs that fail on purpose).
+        std::function<std::unique_ptr<AudioOutput>()> makeOutput;
+    };
+
+    EngineDevice();
+    explicit EngineDevice(Options options);
+    ~EngineDevice() override;
+    EngineDevice(const EngineDevice&) = delete;
+    EngineDevice& operator=(const EngineDevice&) = delete;
+
+    int open(const std::string& path) override;
+    void close() override;
+    bool isOpen() const override { return decoder_ != nullptr; }
+    int play() override;
+    int stop() override;
+    int seek(std::int64_t position) override;
+    int position(std::int64_t& out) override;
+    int length(std::int64_t& out) override;
+    bool isPlaying(int& error) override;
+    void command(const std::string& text) override;
+    void setWaveVolume(std::uint32_t word) override;
+    void setAuxVolume(std::uint32_t word) override { auxVolume_ = word; }
+
+    std::uint32_t auxVolume() const { return auxVolume_; }
+    std::uint32_t waveVolume() const { return gainWord_.load(); }
+    unsigned heardChannels() const { return heard_.load(); }
+    // "pulse", "alsa" or "null" once a file has been opened; empty before.
+    std::string outputName() const;
+    // Why the last open or the output failed, in FFmpeg's or the sound system's words.
+    const std::string& failureDetail() const { return failureDetail_; }
+
+  private:
+    bool openOutput(int rate);
+    // Takes in what the playback threads reported: the end, or a failed output.
+    void poll();
+    void endSession();
+    void refineLength();
+    std::int64_t playingPosition();
+    std::int64_t unitsOf(std::int64_t frames) const;
+    std::int64_t framesOf(std::int64_t units) const;
+
+    Options options_;
+    std::unique_ptr<AudioOutput> output_;
+    std::unique_ptr<Decoder> decoder_;
+    std::unique_ptr<PlaybackSession> session_;
+    std::atomic<unsigned> heard_;
+    std::atomic<std::uint32_t> gainWord_{0xFFFFFFFFu};
+    std::uint32_t auxVolume_ = 0xFFFFFFFFu;
+    int rate_ = 44100;
+    bool outputFailed_ = false;
+    std::int64_t positionUnits_ = 0;
+    std::int64_t lengthUnits_ = 0;
+    // The session's start, and the last position reported while it plays (never go back).
+    std::int64_t startUnits_ = 0;
+    std::int64_t startFrame_ = 0;
+    std::int64_t lastReported_ = 0;
+    std::string failureDetail_;
+};
 
 }  // namespace media

@@ -1,86 +1,138 @@
 #include "playlist/PlaylistModel.h"
 
-#include <QStringDecoder>
 #include <algorithm>
+#include <limits>
 #include <string>
+
+#include "playlist/DisplayText.h"
 
 namespace playlist {
 
 ListIndexError::ListIndexError(int index)
     : std::out_of_range("List index out of bounds (" + std::to_string(index) + ")") {}
 
-namespace {
-
-// Entries are bytes; they are shown as UTF-8, or as GB18030 where the bytes are not UTF-8.
-QString decodeForDisplay(const QByteArray& bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError()) {
-        return text;
-    }
-    QStringDecoder gb("GB18030");
-    return gb.isValid() ? gb.decode(bytes) : QString::fromLatin1(bytes);
-}
-
-}  // namespace
-
 PlaylistModel::PlaylistModel(QObject* parent) : QAbstractListModel(parent) {}
 
-QByteArray PlaylistModel::text(int index) const {
+void PlaylistModel::checkIndex(int index) const {
     if (index < 0 || index >= count()) {
         throw ListIndexError(index);
     }
-    return entries_[static_cast<size_t>(index)].text;
+}
+
+PlaylistModel::Entry PlaylistModel::makeEntry(QByteArrayView text) {
+    Entry entry;
+    entry.bytes = texts_.store(text).data();
+    entry.size = static_cast<quint64>(text.size());
+    entry.selected = 0;
+    return entry;
+}
+
+void PlaylistModel::releaseText(const Entry& entry) {
+    texts_.release(static_cast<qsizetype>(entry.size));
+}
+
+// Deleted texts stay in the arena until they outweigh the live ones; then the live texts are
+// copied into a fresh arena, which keeps deleting linear overall.
+void PlaylistModel::compactTexts() {
+    if (!texts_.wasteful()) {
+        return;
+    }
+    TextArena fresh;
+    for (auto& entry : entries_) {
+        entry.bytes = fresh.store(entry.view()).data();
+    }
+    texts_ = std::move(fresh);
+}
+
+QByteArray PlaylistModel::text(int index) const {
+    return textView(index).toByteArray();
+}
+
+QByteArrayView PlaylistModel::textView(int index) const {
+    checkIndex(index);
+    return entries_[static_cast<size_t>(index)].view();
+}
+
+void PlaylistModel::moveCurrent(int index) {
+    if (index == current_) {
+        return;
+    }
+    const int previous = current_;
+    current_ = index;
+    if (previous < count()) {
+        emit dataChanged(this->index(previous), this->index(previous), {CurrentRole});
+    }
+    emit dataChanged(this->index(index), this->index(index), {CurrentRole});
+    emit currentChanged(current_);
 }
 
 void PlaylistModel::setSelected(int index, bool selected) {
     if (index == -1) {
-        for (auto& entry : entries_) {
-            entry.selected = selected;
-        }
-        selectedCount_ = selected ? count() : 0;
         if (!entries_.empty()) {
-            emit dataChanged(this->index(0), this->index(count() - 1), {SelectedRole});
+            setSelectedRange(0, count() - 1, selected);
         }
         return;
     }
-    if (index < 0 || index >= count()) {
-        throw ListIndexError(index);
-    }
+    checkIndex(index);
     auto& entry = entries_[static_cast<size_t>(index)];
-    if (entry.selected != selected) {
+    if (static_cast<bool>(entry.selected) != selected) {
         entry.selected = selected;
         selectedCount_ += selected ? 1 : -1;
         emit dataChanged(this->index(index), this->index(index), {SelectedRole});
     }
-    if (selected && current_ != index) {
-        const int previous = current_;
-        current_ = index;
-        if (previous < count()) {
-            emit dataChanged(this->index(previous), this->index(previous), {CurrentRole});
-        }
-        emit dataChanged(this->index(index), this->index(index), {CurrentRole});
-        emit currentChanged(current_);
+    if (selected) {
+        moveCurrent(index);
     }
+}
+
+void PlaylistModel::setSelectedRange(int first, int last, bool selected) {
+    checkIndex(first);
+    checkIndex(last);
+    if (first > last) {
+        std::swap(first, last);
+    }
+    for (int i = first; i <= last; ++i) {
+        auto& entry = entries_[static_cast<size_t>(i)];
+        if (static_cast<bool>(entry.selected) != selected) {
+            entry.selected = selected;
+            selectedCount_ += selected ? 1 : -1;
+        }
+    }
+    emit dataChanged(index(first), index(last), {SelectedRole});
+}
+
+void PlaylistModel::setCurrentIndex(int index) {
+    checkIndex(index);
+    moveCurrent(index);
 }
 
 bool PlaylistModel::isSelected(int index) const {
-    if (index < 0 || index >= count()) {
-        throw ListIndexError(index);
-    }
+    checkIndex(index);
     return entries_[static_cast<size_t>(index)].selected;
 }
 
-void PlaylistModel::append(const QByteArray& text) { append(QList<QByteArray>{text}); }
+void PlaylistModel::append(const QByteArray& text) {
+    appendViews({QByteArrayView(text)});
+}
 
 void PlaylistModel::append(const QList<QByteArray>& texts) {
-    if (texts.isEmpty()) {
+    std::vector<QByteArrayView> views(texts.begin(), texts.end());
+    appendViews(views);
+}
+
+void PlaylistModel::appendViews(const std::vector<QByteArrayView>& texts) {
+    if (texts.empty()) {
         return;
     }
-    beginInsertRows(QModelIndex(), count(), count() + static_cast<int>(texts.size()) - 1);
-    entries_.reserve(entries_.size() + static_cast<size_t>(texts.size()));
+    const auto room = static_cast<size_t>(std::numeric_limits<int>::max()) - entries_.size();
+    if (texts.size() > room) {
+        throw std::length_error("The list cannot hold more entries");
+    }
+    entries_.reserve(entries_.size() + texts.size());
+    const int first = count();
+    beginInsertRows(QModelIndex(), first, first + static_cast<int>(texts.size()) - 1);
     for (const auto& text : texts) {
-        entries_.push_back({text, false});
+        entries_.push_back(makeEntry(text));
     }
     endInsertRows();
 }
@@ -89,8 +141,10 @@ void PlaylistModel::insert(int index, const QByteArray& text) {
     if (index < 0 || index > count()) {
         throw ListIndexError(index);
     }
+    const Entry entry = makeEntry(text);
+    entries_.reserve(entries_.size() + 1);
     beginInsertRows(QModelIndex(), index, index);
-    entries_.insert(entries_.begin() + index, Entry{text, false});
+    entries_.insert(static_cast<size_t>(index), entry);
     endInsertRows();
     if (current_ >= index && count() > 1) {
         // Keep the current entry on the same text.
@@ -100,46 +154,46 @@ void PlaylistModel::insert(int index, const QByteArray& text) {
 }
 
 void PlaylistModel::remove(int index) {
-    if (index < 0 || index >= count()) {
-        throw ListIndexError(index);
-    }
+    checkIndex(index);
     beginRemoveRows(QModelIndex(), index, index);
-    if (entries_[static_cast<size_t>(index)].selected) {
+    const Entry& entry = entries_[static_cast<size_t>(index)];
+    if (entry.selected) {
         --selectedCount_;
     }
-    entries_.erase(entries_.begin() + index);
+    releaseText(entry);
+    entries_.erase(static_cast<size_t>(index));
+    compactTexts();
     endRemoveRows();
     const int before = current_;
-    if (current_ > index) {
+    if (current_ > index || (current_ == index && current_ > 0)) {
         --current_;
     }
-    current_ = std::clamp(current_, 0, std::max(0, count() - 1));
     if (current_ != before) {
         emit currentChanged(current_);
     }
 }
 
 void PlaylistModel::removeWhere(bool selected) {
-    int newCurrent = 0;
-    int kept = 0;
-    std::vector<Entry> rest;
-    rest.reserve(entries_.size());
-    for (int i = 0; i < count(); ++i) {
-        auto& entry = entries_[static_cast<size_t>(i)];
-        if (entry.selected == selected) {
-            continue;
-        }
-        if (i <= current_) {
-            newCurrent = kept;
-        }
-        rest.push_back(std::move(entry));
-        ++kept;
-    }
-    if (rest.size() == entries_.size()) {
+    const int doomed = selected ? selectedCount_ : count() - selectedCount_;
+    if (doomed == 0) {
         return;
     }
     beginResetModel();
-    entries_ = std::move(rest);
+    size_t kept = 0;
+    int newCurrent = 0;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        const Entry entry = entries_[i];
+        if (static_cast<bool>(entry.selected) == selected) {
+            releaseText(entry);
+            continue;
+        }
+        if (static_cast<int>(i) <= current_) {
+            newCurrent = static_cast<int>(kept);
+        }
+        entries_[kept++] = entry;
+    }
+    entries_.truncate(kept);
+    compactTexts();
     selectedCount_ = selected ? 0 : count();
     current_ = entries_.empty() ? 0 : newCurrent;
     endResetModel();
@@ -149,7 +203,7 @@ void PlaylistModel::removeWhere(bool selected) {
 void PlaylistModel::clear() {
     beginResetModel();
     entries_.clear();
-    entries_.shrink_to_fit();
+    texts_.clear();
     selectedCount_ = 0;
     current_ = 0;
     endResetModel();
@@ -160,20 +214,27 @@ int PlaylistModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : count();
 }
 
+QModelIndex PlaylistModel::index(int row, int column, const QModelIndex& parent) const {
+    if (row < 0 || row >= count() || column != 0 || parent.isValid()) {
+        return {};
+    }
+    return createIndex(row, column);
+}
+
 QVariant PlaylistModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= count()) {
         return {};
     }
-    const auto& entry = entries_[static_cast<size_t>(index.row())];
+    const Entry& entry = entries_[static_cast<size_t>(index.row())];
     switch (role) {
         case Qt::DisplayRole:
-            return decodeForDisplay(entry.text);
+            return displayText(entry.view());
         case SelectedRole:
-            return entry.selected;
+            return static_cast<bool>(entry.selected);
         case CurrentRole:
             return index.row() == current_;
         case BytesRole:
-            return entry.text;
+            return entry.view().toByteArray();
         default:
             return {};
     }

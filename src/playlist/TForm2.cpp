@@ -1,8 +1,182 @@
 #include "playlist/TForm2.h"
 
+#include <QCloseEvent>
+#include <QPushButton>
+
+#include "player/TForm1.h"
+#include "playlist/BevelPanel.h"
+#include "playlist/ListBoxView.h"
+#include "playlist/PlaylistEditing.h"
+#include "playlist/PlaylistFile.h"
+#include "playlist/PlaylistModel.h"
+
+namespace {
+
+QFont songFont(int pixels) {
+    QFont font(QStringLiteral("宋体"));
+    font.setPixelSize(pixels);
+    return font;
+}
+
+}  // namespace
+
 TForm2::TForm2(TForm1& form1, platform::Dialogs& dialogs, playlist::PlaylistModel& playlist,
                QWidget* parent)
-    : QWidget(parent), form1_(form1), dialogs_(dialogs), playlist_(playlist) {
+    : QWidget(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint),
+      form1_(form1),
+      dialogs_(dialogs),
+      playlist_(playlist) {
     setObjectName("Form2");
-    setWindowTitle("文件列表");
+    setWindowTitle(QStringLiteral("文件列表"));
+    setFixedSize(497, 261);
+    move(198, 117);
+    buildControls();
+    connectHandlers();
+    FormCreate();
+}
+
+QPushButton* TForm2::makeButton(const char* name, const QString& caption, int top) {
+    auto* button = new QPushButton(caption, this);
+    button->setObjectName(name);
+    button->setGeometry(10, top, 73, 24);
+    button->setFont(songFont(14));
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::ButtonText, Qt::black);
+    button->setPalette(palette);
+    return button;
+}
+
+void TForm2::buildControls() {
+    Panel1 = new playlist::BevelPanel(QColor(0, 128, 128), 4, this);
+    Panel1->setObjectName("Panel1");
+    Panel1->setGeometry(0, -4, 94, 263);
+
+    ListBox = new playlist::ListBoxView(playlist_, this);
+    ListBox->setObjectName("ListBox");
+    ListBox->setGeometry(92, 1, 404, 259);
+    ListBox->setFont(songFont(11));
+    QPalette palette = ListBox->palette();
+    palette.setColor(QPalette::Base, QColor(128, 128, 0));
+    palette.setColor(QPalette::Text, Qt::white);
+    ListBox->setPalette(palette);
+
+    // In the vertical order of the buttons.
+    BitBtn1 = makeButton("BitBtn1", QStringLiteral("增加文件"), 4);
+    BitBtn3 = makeButton("BitBtn3", QStringLiteral("读取文件"), 29);
+    BitBtn2 = makeButton("BitBtn2", QStringLiteral("保存列表"), 54);
+    BitBtn4 = makeButton("BitBtn4", QStringLiteral("删除所选"), 79);
+    BitBtn5 = makeButton("BitBtn5", QStringLiteral("删除未选"), 104);
+    BitBtn10 = makeButton("BitBtn10", QStringLiteral("清 除"), 128);
+    BitBtn6 = makeButton("BitBtn6", QStringLiteral("上 移"), 152);
+    BitBtn7 = makeButton("BitBtn7", QStringLiteral("下 移"), 176);
+    BitBtn8 = makeButton("BitBtn8", QStringLiteral("取 消"), 200);
+    BitBtn9 = makeButton("BitBtn9", QStringLiteral("确 定"), 224);
+    BitBtn9->setCursor(Qt::PointingHandCursor);
+
+    QWidget* order[] = {ListBox, BitBtn1, BitBtn2, BitBtn3, BitBtn4, BitBtn5,
+                        BitBtn6, BitBtn7, BitBtn8, BitBtn9, BitBtn10};
+    for (size_t i = 0; i + 1 < std::size(order); ++i) {
+        setTabOrder(order[i], order[i + 1]);
+    }
+}
+
+void TForm2::connectHandlers() {
+    const std::pair<QPushButton*, void (TForm2::*)()> handlers[] = {
+        {BitBtn1, &TForm2::BitBtn1Click}, {BitBtn2, &TForm2::BitBtn2Click},
+        {BitBtn3, &TForm2::BitBtn3Click}, {BitBtn4, &TForm2::BitBtn4Click},
+        {BitBtn5, &TForm2::BitBtn5Click}, {BitBtn6, &TForm2::BitBtn6Click},
+        {BitBtn7, &TForm2::BitBtn7Click}, {BitBtn8, &TForm2::BitBtn8Click},
+        {BitBtn9, &TForm2::BitBtn9Click}, {BitBtn10, &TForm2::BitBtn10Click},
+    };
+    for (const auto& [button, handler] : handlers) {
+        connect(button, &QPushButton::clicked, this,
+                [this, handler] { form1_.runReported([this, handler] { (this->*handler)(); }); });
+    }
+    connect(ListBox, &playlist::ListBoxView::entryDoubleClicked, this,
+            [this] { form1_.runReported([this] { ListBoxDblClick(); }); });
+}
+
+platform::FileDialogRequest TForm2::opennb() {
+    platform::FileDialogRequest request;
+    request.kind = platform::FileDialogRequest::Kind::Open;
+    request.filter = QStringLiteral("*.mp3|*.mp3|*.avi;*.wav|*.avi;*.wav");
+    request.multiSelect = true;
+    request.mustExist = false;
+    return request;
+}
+
+platform::FileDialogRequest TForm2::Open() {
+    platform::FileDialogRequest request;
+    request.kind = platform::FileDialogRequest::Kind::Open;
+    request.filter = QStringLiteral("*.qyl|*.qyl");
+    request.mustExist = false;
+    return request;
+}
+
+platform::FileDialogRequest TForm2::Savenb() {
+    platform::FileDialogRequest request;
+    request.kind = platform::FileDialogRequest::Kind::Save;
+    request.filter = QStringLiteral("*.qyl|*.qyl");
+    request.mustExist = false;
+    return request;
+}
+
+void TForm2::BitBtn1Click() {
+    playlist::addFiles(playlist_, dialogs_.chooseFiles(this, opennb()));
+}
+
+void TForm2::BitBtn2Click() {
+    const QList<QByteArray> chosen = dialogs_.chooseFiles(this, Savenb());
+    if (chosen.isEmpty()) {
+        return;
+    }
+    playlist::WritePlaylist(playlist::withPlaylistExtension(chosen.first()), playlist_);
+}
+
+void TForm2::BitBtn3Click() {
+    const QList<QByteArray> chosen = dialogs_.chooseFiles(this, Open());
+    if (chosen.isEmpty()) {
+        return;
+    }
+    playlist_.clear();
+    playlist::ReadPlaylist(chosen.first(), playlist_);
+}
+
+void TForm2::BitBtn4Click() {
+    playlist::deleteSelected(playlist_);
+}
+
+void TForm2::BitBtn5Click() {
+    playlist::deleteUnselected(playlist_);
+}
+
+void TForm2::BitBtn6Click() {
+    playlist::moveUp(playlist_);
+}
+
+void TForm2::BitBtn7Click() {
+    playlist::moveDown(playlist_);
+}
+
+void TForm2::BitBtn8Click() {
+    form1_.setEnabled(true);
+    close();
+}
+
+void TForm2::BitBtn10Click() {
+    playlist_.clear();
+}
+
+void TForm2::ListBoxDblClick() {
+    BitBtn9Click();
+}
+
+void TForm2::FormCloseQuery() {
+    form1_.setEnabled(true);
+}
+
+void TForm2::closeEvent(QCloseEvent* event) {
+    FormCloseQuery();
+    event->accept();
 }

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace media {
+
+// Where decoded sound goes. Samples are interleaved stereo 32-bit float, left first.
+//
+// One thread at a time drives an output: the engine opens it on the GUI thread, hands it to its
+// output thread for a stretch of playback, and takes it back after joining that thread. Only
+// interrupt() may be called from another thread while the output is in use.
+class AudioOutput {
+  public:
+    virtual ~AudioOutput() = default;
+
+    // Short name for messages: "pulse", "alsa" or "null".
+    virtual const char* name() const = 0;
+
+    // Prepares the device for `rate` frames a second. False when it cannot, with the reason in
+    // errorText(). Opening again after close() is allowed, with any rate.
+    virtual bool open(int rate) = 0;
+
+    // Frames written but not yet heard. Playback position = frames written - latency.
+    virtual std::int64_t latencyFrames() = 0;
+
+    // How many frames the output likes to take in one write(): its wake-up granularity.
+    virtual std::size_t blockFrames() const = 0;
+
+    // Sets the per-speaker gain (low word left, high word right, 0..65535 linear) on the device
+    // itself, heard at once whatever is buffered. False when the output cannot; the caller then
+    // scales the samples it writes.
+    virtual bool setGain(std::uint32_t /*word*/) { return false; }
+
+    // Plays `frames` frames, blocking at the pace of the device until all are accepted or
+    // interrupt() is called. False when the device failed (or was interrupted, see interrupted()).
+    virtual bool write(const float* samples, std::size_t frames) = 0;
+
+    // Blocks until everything written has been heard, or until interrupt(). False on failure.
+    virtual bool drain() = 0;
+
+    // Drops everything not yet heard and stops at once; the next write starts afresh.
+    // Also clears an earlier interrupt().
+    virtual void flush() = 0;
+
+    // Releases the device. The destructor closes too.
+    virtual void close() = 0;
+
+    // Thread-safe: makes a blocked write() or drain() return soon, and every later one return
+    // at once, until flush().
+    virtual void interrupt() = 0;
+
+    virtual std::string errorText() const = 0;
+};
+
+enum class OutputKind { Pulse, Alsa, Null };
+
+// Parses "pulse", "alsa" or "null"; false for anything else.
+bool parseOutputKind(const std::string& text, OutputKind& kind);
+
+std::unique_ptr<AudioOutput> makeOutput(OutputKind kind);
+
+}  // namespace media

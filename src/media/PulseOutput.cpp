@@ -1,0 +1,329 @@
+#include "media/PulseOutput.h"
+
+#include <pulse/pulseaudio.h>
+
+#include <algorithm>
+
+namespace media {
+
+namespace {
+
+// Sound written ahead of the speaker. The gain is the stream's volume on the server and is
+// heard at once, so the buffer can be long enough for few wake-ups; a channel change is heard
+// after it.
+constexpr pa_usec_t kTargetLatency = 300 * PA_USEC_PER_MSEC;
+// Sound is asked for and written in blocks of this size: every block wakes two threads.
+constexpr pa_usec_t kRequestSize = 100 * PA_USEC_PER_MSEC;
+// How long a server may take to answer while connecting or flushing.
+constexpr pa_usec_t kConnectTimeout = 3 * PA_USEC_PER_SEC;
+constexpr std::size_t kFrameBytes = 2 * sizeof(float);
+
+// Holds the loop's lock for a scope.
+class LoopLock {
+  public:
+    explicit LoopLock(pa_threaded_mainloop* loop) : loop_(loop) {
+        pa_threaded_mainloop_lock(loop_);
+    }
+    ~LoopLock() { pa_threaded_mainloop_unlock(loop_); }
+    LoopLock(const LoopLock&) = delete;
+    LoopLock& operator=(const LoopLock&) = delete;
+
+  private:
+    pa_threaded_mainloop* loop_;
+};
+
+}  // namespace
+
+PulseOutput::~PulseOutput() {
+    close();
+}
+
+void PulseOutput::signalLoop(void* self) {
+    pa_threaded_mainloop_signal(static_cast<PulseOutput*>(self)->loop_, 0);
+}
+
+bool PulseOutput::fail(const std::string& what) {
+    error_ = what;
+    if (context_ != nullptr) {
+        error_ += ": ";
+        error_ += pa_strerror(pa_context_errno(context_));
+    }
+    return false;
+}
+
+bool PulseOutput::open(int rate) {
+    close();
+    rate_ = rate;
+    writtenSinceFlush_ = 0;
+    interrupted_ = false;
+    timedOut_ = false;
+    loop_ = pa_threaded_mainloop_new();
+    if (loop_ == nullptr || pa_threaded_mainloop_start(loop_) < 0) {
+        error_ = "cannot start the PulseAudio main loop";
+        close();
+        return false;
+    }
+    bool ok = false;
+    {
+        LoopLock lock(loop_);
+        ok = connectContext() && connectStream();
+        stopTimer();
+    }
+    if (!ok) {
+        const std::string reason = error_;
+        close();
+        error_ = reason;
+    }
+    return ok;
+}
+
+bool PulseOutput::connectContext() {
+    context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "xingfan-player");
+    if (context_ == nullptr) {
+        error_ = "cannot create a PulseAudio context";
+        return false;
+    }
+    pa_context_set_state_callback(
+        context_, [](pa_context*, void* self) { signalLoop(self); }, this);
+    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+        return fail("no PulseAudio server");
+    }
+    // A server that accepts the connection and then says nothing must not hang us.
+    startTimer();
+    for (;;) {
+        const pa_context_state_t state = pa_context_get_state(context_);
+        if (state == PA_CONTEXT_READY) {
+            return true;
+        }
+        if (!PA_CONTEXT_IS_GOOD(state)) {
+            return fail("no PulseAudio server");
+        }
+        if (timedOut_) {
+            error_ = "the PulseAudio server did not answer";
+            return false;
+        }
+        pa_threaded_mainloop_wait(loop_);
+    }
+}
+
+bool PulseOutput::connectStream() {
+    pa_sample_spec spec{};
+    spec.format = PA_SAMPLE_FLOAT32LE;
+    spec.rate = static_cast<std::uint32_t>(rate_);
+    spec.channels = 2;
+    pa_channel_map map;
+    pa_channel_map_init_stereo(&map);
+    stream_ = pa_stream_new(context_, "xingfan-player", &spec, &map);
+    if (stream_ == nullptr) {
+        return fail("cannot create a PulseAudio stream");
+    }
+    pa_stream_set_state_callback(
+        stream_, [](pa_stream*, void* self) { signalLoop(self); }, this);
+    pa_stream_set_write_callback(
+        stream_, [](pa_stream*, std::size_t, void* self) { signalLoop(self); }, this);
+    pa_buffer_attr attr{};
+    attr.maxlength = static_cast<std::uint32_t>(-1);
+    attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kTargetLatency, &spec));
+    attr.prebuf = static_cast<std::uint32_t>(-1);
+    attr.minreq = static_cast<std::uint32_t>(pa_usec_to_bytes(kRequestSize, &spec));
+    attr.fragsize = static_cast<std::uint32_t>(-1);
+    const auto flags =
+        static_cast<pa_stream_flags_t>(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE);
+    if (pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) < 0) {
+        return fail("cannot connect a PulseAudio stream");
+    }
+    for (;;) {
+        const pa_stream_state_t state = pa_stream_get_state(stream_);
+        if (state == PA_STREAM_READY) {
+            return true;
+        }
+        if (!PA_STREAM_IS_GOOD(state)) {
+            return fail("the PulseAudio stream failed");
+        }
+        if (timedOut_) {
+            error_ = "the PulseAudio server did not answer";
+            return false;
+        }
+        pa_threaded_mainloop_wait(loop_);
+    }
+}
+
+bool PulseOutput::streamUsable() const {
+    return stream_ != nullptr && pa_stream_get_state(stream_) == PA_STREAM_READY &&
+           pa_context_get_state(context_) == PA_CONTEXT_READY;
+}
+
+std::int64_t PulseOutput::latencyFrames() {
+    if (stream_ == nullptr) {
+        return 0;
+    }
+    LoopLock lock(loop_);
+    pa_usec_t usec = 0;
+    int negative = 0;
+    if (pa_stream_get_latency(stream_, &usec, &negative) < 0) {
+        return writtenSinceFlush_;  // no timing yet: nothing has been heard
+    }
+    if (negative != 0) {
+        return 0;
+    }
+    const auto frames =
+        static_cast<std::int64_t>(usec * static_cast<pa_usec_t>(rate_) / PA_USEC_PER_SEC);
+    return std::min(frames, writtenSinceFlush_);
+}
+
+std::size_t PulseOutput::blockFrames() const {
+    return static_cast<std::size_t>(static_cast<pa_usec_t>(rate_) * kRequestSize / PA_USEC_PER_SEC);
+}
+
+bool PulseOutput::setGain(std::uint32_t word) {
+    if (stream_ == nullptr) {
+        return false;
+    }
+    LoopLock lock(loop_);
+    pa_cvolume volume;
+    pa_cvolume_init(&volume);
+    volume.channels = 2;
+    volume.values[0] = pa_sw_volume_from_linear(static_cast<double>(word & 0xFFFFu) / 65535.0);
+    volume.values[1] = pa_sw_volume_from_linear(static_cast<double>(word >> 16) / 65535.0);
+    pa_operation* operation = pa_context_set_sink_input_volume(
+        context_, pa_stream_get_index(stream_), &volume, nullptr, nullptr);
+    if (operation == nullptr) {
+        return false;
+    }
+    pa_operation_unref(operation);
+    return true;
+}
+
+bool PulseOutput::write(const float* samples, std::size_t frames) {
+    if (stream_ == nullptr) {
+        return false;
+    }
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(samples);
+    std::size_t left = frames * kFrameBytes;
+    LoopLock lock(loop_);
+    while (left > 0) {
+        if (interrupted_) {
+            return false;
+        }
+        if (!streamUsable()) {
+            return fail("the PulseAudio stream broke");
+        }
+        std::size_t room = pa_stream_writable_size(stream_);
+        if (room == static_cast<std::size_t>(-1)) {
+            return fail("the PulseAudio stream broke");
+        }
+        room -= room % kFrameBytes;
+        if (room == 0) {
+            pa_threaded_mainloop_wait(loop_);
+            continue;
+        }
+        const std::size_t chunk = std::min(room, left);
+        if (pa_stream_write(stream_, bytes, chunk, nullptr, 0, PA_SEEK_RELATIVE) < 0) {
+            return fail("writing to PulseAudio failed");
+        }
+        bytes += chunk;
+        left -= chunk;
+        writtenSinceFlush_ += static_cast<std::int64_t>(chunk / kFrameBytes);
+    }
+    return true;
+}
+
+bool PulseOutput::waitFor(pa_operation* operation) {
+    if (operation == nullptr) {
+        return false;
+    }
+    bool done = false;
+    for (;;) {
+        if (pa_operation_get_state(operation) != PA_OPERATION_RUNNING) {
+            done = pa_operation_get_state(operation) == PA_OPERATION_DONE;
+            break;
+        }
+        if (interrupted_ || timedOut_ || !streamUsable()) {
+            pa_operation_cancel(operation);
+            break;
+        }
+        pa_threaded_mainloop_wait(loop_);
+    }
+    pa_operation_unref(operation);
+    return done;
+}
+
+bool PulseOutput::drain() {
+    if (stream_ == nullptr) {
+        return false;
+    }
+    LoopLock lock(loop_);
+    auto* operation = pa_stream_drain(
+        stream_, [](pa_stream*, int, void* self) { signalLoop(self); }, this);
+    return waitFor(operation) || fail("draining the PulseAudio stream failed");
+}
+
+void PulseOutput::flush() {
+    interrupted_ = false;
+    writtenSinceFlush_ = 0;
+    if (stream_ == nullptr) {
+        return;
+    }
+    LoopLock lock(loop_);
+    if (streamUsable()) {
+        // Called when playback stops and when the device closes: a server that stopped
+        // answering must not hang either.
+        startTimer();
+        waitFor(pa_stream_flush(
+            stream_, [](pa_stream*, int, void* self) { signalLoop(self); }, this));
+        stopTimer();
+    }
+}
+
+void PulseOutput::startTimer() {
+    timedOut_ = false;
+    timer_ = pa_context_rttime_new(
+        context_, pa_rtclock_now() + kConnectTimeout,
+        [](pa_mainloop_api*, pa_time_event*, const struct timeval*, void* self) {
+            static_cast<PulseOutput*>(self)->timedOut_ = true;
+            signalLoop(self);
+        },
+        this);
+}
+
+void PulseOutput::stopTimer() {
+    if (timer_ != nullptr) {
+        pa_threaded_mainloop_get_api(loop_)->time_free(timer_);
+        timer_ = nullptr;
+    }
+}
+
+void PulseOutput::interrupt() {
+    interrupted_ = true;
+    if (loop_ != nullptr) {
+        LoopLock lock(loop_);
+        pa_threaded_mainloop_signal(loop_, 0);
+    }
+}
+
+void PulseOutput::close() {
+    if (loop_ == nullptr) {
+        return;
+    }
+    {
+        LoopLock lock(loop_);
+        if (stream_ != nullptr) {
+            pa_stream_set_state_callback(stream_, nullptr, nullptr);
+            pa_stream_set_write_callback(stream_, nullptr, nullptr);
+            pa_stream_disconnect(stream_);
+            pa_stream_unref(stream_);
+            stream_ = nullptr;
+        }
+        if (context_ != nullptr) {
+            pa_context_set_state_callback(context_, nullptr, nullptr);
+            pa_context_disconnect(context_);
+            pa_context_unref(context_);
+            context_ = nullptr;
+        }
+    }
+    pa_threaded_mainloop_stop(loop_);
+    pa_threaded_mainloop_free(loop_);
+    loop_ = nullptr;
+}
+
+}  // namespace media

@@ -1,0 +1,338 @@
+#include "playlist/PlaylistFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QRandomGenerator>
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "playlist/DisplayText.h"
+#include "playlist/PlaylistModel.h"
+
+namespace playlist {
+
+namespace {
+
+constexpr char kEndMark = 26;
+constexpr qsizetype kChunkSize = qsizetype{1} << 20;
+
+QString reasonText(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+[[noreturn]] void fail(const char* what, const QByteArray& path, int error) {
+    throw FileError(QStringLiteral("%1“%2”：%3")
+                        .arg(QString::fromUtf8(what), displayText(path), reasonText(error)));
+}
+
+// Closes a descriptor on every way out.
+class Descriptor {
+  public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+    // Closes now and returns the error of close, or 0.
+    int close() {
+        const int result = ::close(fd_);
+        fd_ = -1;
+        return result == 0 ? 0 : errno;
+    }
+
+  private:
+    int fd_;
+};
+
+// A temporary file that is removed unless it has become the target.
+struct TemporaryName {
+    QByteArray name;
+    ~TemporaryName() {
+        if (!name.isEmpty()) {
+            ::unlink(name.constData());
+        }
+    }
+};
+
+// Names are bytes handed to the system as they are; a NUL inside would cut them short.
+void checkName(const QByteArray& path) {
+    if (path.isEmpty()) {
+        fail("无法打开文件", path, ENOENT);
+    }
+    if (path.contains('\0')) {
+        fail("无法打开文件", path, EINVAL);
+    }
+}
+
+bool endsWithPlaylistExtension(const QByteArray& text) {
+    // Shorter than four bytes is compared whole and so never matches.
+    if (text.size() < 4) {
+        return false;
+    }
+    const QByteArray tail = text.right(4);
+    return tail.at(0) == '.' && (tail.at(1) | 0x20) == 'q' && (tail.at(2) | 0x20) == 'y' &&
+           (tail.at(3) | 0x20) == 'l';
+}
+
+// The file a save replaces: the target of a symbolic link, so that the link survives.
+QByteArray saveTarget(const QByteArray& path) {
+    struct stat info {};
+    if (::lstat(path.constData(), &info) == 0 && S_ISLNK(info.st_mode)) {
+        if (char* resolved = ::realpath(path.constData(), nullptr)) {
+            QByteArray target(resolved);
+            std::free(resolved);
+            return target;
+        }
+    }
+    return path;
+}
+
+QByteArray folderOf(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0) {
+        return ".";
+    }
+    return slash == 0 ? QByteArray("/") : path.left(slash);
+}
+
+// Writes all of `data` or reports the error.
+int writeAll(int fd, const char* data, qsizetype size) {
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, static_cast<size_t>(size));
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        data += written;
+        size -= written;
+    }
+    return 0;
+}
+
+using EntryAt = std::function<QByteArrayView(qsizetype)>;
+
+// Write-temp-then-rename in the target's folder: readers and a failed save only ever see the
+// old file or the complete new one.
+void writeEntries(const QByteArray& path, qsizetype count, const EntryAt& entryAt) {
+    checkName(path);
+    const QByteArray target = saveTarget(path);
+    struct stat old {};
+    const bool replacing = ::stat(target.constData(), &old) == 0;
+
+    int fd = -1;
+    QByteArray temp;
+    for (int attempt = 0; fd < 0; ++attempt) {
+        temp = folderOf(target) + "/.xingfan-" +
+               QByteArray::number(QRandomGenerator::global()->generate(), 16) + ".tmp";
+        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && (errno != EEXIST || attempt > 100)) {
+            fail("无法创建文件", path, errno);
+        }
+    }
+    TemporaryName unlinkUnlessRenamed{temp};
+    Descriptor file(fd);
+    auto check = [&](int error) {
+        if (error != 0) {
+            fail("无法写入文件", path, error);
+        }
+    };
+    if (replacing && ::fchmod(fd, old.st_mode & 07777) != 0) {
+        check(errno);
+    }
+    PlaylistFormatter formatter(
+        [&](QByteArrayView block) { check(writeAll(fd, block.data(), block.size())); });
+    for (qsizetype i = 0; i < count; ++i) {
+        formatter.add(entryAt(i));
+    }
+    formatter.finish();
+    if (::fdatasync(fd) != 0 && errno != EINVAL) {
+        check(errno);
+    }
+    check(file.close());
+    check(::rename(temp.constData(), target.constData()) == 0 ? 0 : errno);
+    unlinkUnlessRenamed.name.clear();
+}
+
+}  // namespace
+
+FileError::FileError(const QString& text) : std::runtime_error(text.toStdString()) {}
+
+bool PlaylistParser::feed(QByteArrayView chunk, std::vector<QByteArrayView>& out) {
+    joined_.clear();
+    if (ended_) {
+        return false;
+    }
+    const char* base = chunk.data();
+    const qsizetype size = chunk.size();
+    qsizetype pos = 0;
+    if (skipLf_ && size > 0) {
+        skipLf_ = false;
+        if (base[0] == '\n') {
+            pos = 1;
+        }
+    }
+    const void* mark = size > pos ? std::memchr(base + pos, kEndMark, size_t(size - pos)) : nullptr;
+    const qsizetype limit = mark ? static_cast<const char*>(mark) - base : size;
+
+    while (pos < limit) {
+        const void* found = std::memchr(base + pos, '\r', size_t(limit - pos));
+        if (!found) {
+            partial_.append(base + pos, limit - pos);
+            lineOpen_ = true;
+            break;
+        }
+        const qsizetype cr = static_cast<const char*>(found) - base;
+        if (lineOpen_) {
+            joined_.swap(partial_);
+            joined_.append(base + pos, cr - pos);
+            partial_.clear();
+            lineOpen_ = false;
+            out.push_back(joined_);
+        } else {
+            out.push_back(QByteArrayView(base + pos, cr - pos));
+        }
+        pos = cr + 1;
+        if (pos < limit) {
+            if (base[pos] == '\n') {
+                ++pos;
+            }
+        } else if (pos == size) {
+            skipLf_ = true;  // the LF, if any, is the first byte of the next chunk
+        }
+    }
+    if (mark) {
+        finish(out);
+        return false;
+    }
+    return true;
+}
+
+void PlaylistParser::finish(std::vector<QByteArrayView>& out) {
+    ended_ = true;
+    if (lineOpen_) {
+        lineOpen_ = false;
+        out.push_back(partial_);
+    }
+}
+
+QList<QByteArray> parsePlaylist(QByteArrayView data) {
+    PlaylistParser parser;
+    std::vector<QByteArrayView> views;
+    if (parser.feed(data, views)) {
+        parser.finish(views);
+    }
+    QList<QByteArray> entries;
+    entries.reserve(static_cast<qsizetype>(views.size()));
+    for (const auto& view : views) {
+        entries.append(view.toByteArray());
+    }
+    return entries;
+}
+
+PlaylistFormatter::PlaylistFormatter(Sink sink, qsizetype blockSize)
+    : sink_(std::move(sink)), blockSize_(std::max<qsizetype>(blockSize, 2)) {
+    block_.reserve(std::min<qsizetype>(blockSize_, qsizetype{1} << 16));
+}
+
+void PlaylistFormatter::add(QByteArrayView entry) {
+    if (block_.size() + entry.size() + 2 > blockSize_) {
+        finish();
+        if (entry.size() + 2 > blockSize_) {
+            sink_(entry);
+            block_.append("\r\n", 2);
+            return;
+        }
+    }
+    block_.append(entry);
+    block_.append("\r\n", 2);
+}
+
+void PlaylistFormatter::finish() {
+    if (!block_.isEmpty()) {
+        sink_(block_);
+        block_.resize(0);
+    }
+}
+
+QByteArray formatPlaylist(const QList<QByteArray>& entries) {
+    QByteArray data;
+    PlaylistFormatter formatter([&](QByteArrayView block) { data.append(block); });
+    for (const auto& entry : entries) {
+        formatter.add(entry);
+    }
+    formatter.finish();
+    return data;
+}
+
+void ReadPlaylist(const QByteArray& path, PlaylistModel& list) {
+    checkName(path);
+    Descriptor file(::open(path.constData(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0) {
+        fail("无法打开文件", path, errno);
+    }
+    QByteArray chunk(kChunkSize, Qt::Uninitialized);
+    PlaylistParser parser;
+    std::vector<QByteArrayView> entries;
+    for (;;) {
+        const ssize_t got = ::read(file.get(), chunk.data(), static_cast<size_t>(kChunkSize));
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            fail("无法读取文件", path, errno);
+        }
+        entries.clear();
+        if (got == 0) {
+            parser.finish(entries);
+            list.appendViews(entries);
+            return;
+        }
+        const bool more = parser.feed(QByteArrayView(chunk.constData(), got), entries);
+        list.appendViews(entries);
+        if (!more) {
+            return;
+        }
+    }
+}
+
+void WritePlaylist(const QByteArray& path, const PlaylistModel& list) {
+    writeEntries(path, list.count(), [&](qsizetype i) { return list.textView(int(i)); });
+}
+
+void WritePlaylist(const QByteArray& path, const QList<QByteArray>& entries) {
+    writeEntries(path, entries.size(), [&](qsizetype i) { return QByteArrayView(entries[i]); });
+}
+
+QByteArray withPlaylistExtension(const QByteArray& name) {
+    return endsWithPlaylistExtension(name) ? name : name + ".QYL";
+}
+
+bool namesPlaylist(const QByteArray& paramLine) {
+    return endsWithPlaylistExtension(paramLine);
+}
+
+QByteArray trimmedParamLine(const QByteArray& paramLine) {
+    qsizetype first = 0;
+    qsizetype last = paramLine.size();
+    auto blankOrControl = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+    while (first < last && blankOrControl(paramLine.at(first))) {
+        ++first;
+    }
+    while (last > first && blankOrControl(paramLine.at(last - 1))) {
+        --last;
+    }
+    return paramLine.mid(first, last - first);
+}
+
+}  // namespace playlist

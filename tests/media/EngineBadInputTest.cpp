@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <random>
+
+#include "MediaFixtures.h"
+#include "media/EngineDevice.h"
+#include "media/MediaPlayer.h"
+
+using media::kErrExtensionNotFound;
+using media::kErrFileNotFound;
+using media::kOk;
+
+namespace {
+
+std::unique_ptr<media::MediaDevice> nullEngine() {
+    media::EngineDevice::Options options;
+    options.output = media::OutputKind::Null;
+    options.paced = false;
+    return std::make_unique<media::EngineDevice>(options);
+}
+
+std::string randomBytes(std::size_t count) {
+    std::mt19937 generator(20240601);
+    std::string bytes(count, '\0');
+    for (auto& byte : bytes) {
+        byte = static_cast<char>(generator() & 0xFF);
+    }
+    return bytes;
+}
+
+// Every kind of damaged or odd input gives its code with our text, or plays; nothing crashes
+// or hangs.
+TEST(EngineBadInput, EachInputGivesItsCodeOrPlays) {
+    mediatest::TempDir dir;
+    const auto home = std::filesystem::current_path();
+    const struct {
+        const char* label;
+        std::function<std::string()> make;  // returns the path to open
+        int expected;
+    } cases[] = {
+        {"missing file", [&] { return dir.file("nothing here.mp3"); }, kErrFileNotFound},
+        {"folder",
+         [&] {
+             std::filesystem::create_directory(dir.file("folder.mp3"));
+             return dir.file("folder.mp3");
+         },
+         kErrFileNotFound},
+        {"unreadable file",
+         [&] {
+             mediatest::copyFile(mediatest::fixture("cbr.mp3"), dir.file("locked.mp3"));
+             ::chmod(dir.file("locked.mp3").c_str(), 0);
+             return dir.file("locked.mp3");
+         },
+         kErrFileNotFound},
+        {"zero bytes",
+         [&] {
+             mediatest::writeFile(dir.file("empty.mp3"), "");
+             return dir.file("empty.mp3");
+         },
+         kErrExtensionNotFound},
+        {"random bytes named .mp3",
+         [&] {
+             mediatest::writeFile(dir.file("noise.mp3"), randomBytes(64 * 1024));
+             return dir.file("noise.mp3");
+         },
+         kErrExtensionNotFound},
+        {"PNG named .mp3",
+         [&] {
+             mediatest::copyFile(mediatest::fixture("picture.png"), dir.file("picture.mp3"));
+             return dir.file("picture.mp3");
+         },
+         kErrExtensionNotFound},
+        {"FIFO named .mp3",
+         [&] {
+             ::mkfifo(dir.file("pipe.mp3").c_str(), 0600);
+             return dir.file("pipe.mp3");
+         },
+         kErrExtensionNotFound},
+        {"truncated MP3", [&] { return mediatest::fixture("truncated.mp3"); }, kOk},
+        {"blanks in the name",
+         [&] {
+             mediatest::copyFile(mediatest::fixture("stereo.wav"), dir.file(" two  blanks .wav"));
+             return dir.file(" two  blanks .wav");
+         },
+         kOk},
+        {"non-UTF-8 bytes in the name",
+         [&] {
+             // "测试" in GB2312, then a byte that is never UTF-8.
+             const std::string name = dir.file("\xb2\xe2\xca\xd4\xff.mp3");
+             mediatest::copyFile(mediatest::fixture("cbr.mp3"), name);
+             return name;
+         },
+         kOk},
+        {"relative name that looks like a URL",
+         [&] {
+             // Must be read as a file in the current folder, never as an address.
+             mediatest::copyFile(mediatest::fixture("cbr.mp3"), dir.file("http:x.mp3"));
+             std::filesystem::current_path(dir.path());
+             return std::string("http:x.mp3");
+         },
+         kOk},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        if (std::string(c.label) == "unreadable file" && ::geteuid() == 0) {
+            std::cout << "[ skipped row ] unreadable file: running as root, who can read "
+                         "every file\n";
+            continue;
+        }
+        media::MediaPlayer player(nullEngine());
+        player.setFileName(c.make());
+        if (c.expected == kOk) {
+            EXPECT_NO_THROW(player.Open());
+            EXPECT_EQ(player.Error(), kOk);
+            EXPECT_GT(player.Length(), 0);
+            EXPECT_EQ(player.Mode(), media::Mode::Stopped);
+            continue;
+        }
+        try {
+            player.Open();
+            ADD_FAILURE() << "no exception";
+        } catch (const media::MediaError& e) {
+            EXPECT_EQ(e.code(), c.expected);
+            EXPECT_EQ(e.what(), media::errorText(c.expected));
+        }
+        EXPECT_EQ(player.Error(), c.expected);
+        EXPECT_EQ(player.Mode(), media::Mode::NotReady);
+    }
+    std::filesystem::current_path(home);
+}
+
+// A file cut short: the header promises 1.5 s; the end comes where the data ends, and the
+// length follows it.
+TEST(EngineBadInput, TruncatedFileEndsWhereItsDataEnds) {
+    media::EngineDevice::Options options;
+    options.output = media::OutputKind::Null;
+    media::EngineDevice device(options);
+    ASSERT_EQ(device.open(mediatest::fixture("truncated.mp3")), kOk);
+    std::int64_t promised = 0;
+    ASSERT_EQ(device.length(promised), kOk);
+    ASSERT_EQ(device.seek(500), kOk);
+    ASSERT_EQ(device.play(), kOk);
+    ASSERT_TRUE(mediatest::waitUntilStopped(device));
+    std::int64_t length = 0;
+    std::int64_t position = 0;
+    ASSERT_EQ(device.length(length), kOk);
+    ASSERT_EQ(device.position(position), kOk);
+    EXPECT_EQ(position, length);
+    EXPECT_LT(length, promised / 2);
+    EXPECT_GT(length, 500);
+}
+
+}  // namespace

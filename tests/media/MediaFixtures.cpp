@@ -1,0 +1,71 @@
+#include "MediaFixtures.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <thread>
+
+namespace mediatest {
+
+std::string fixture(const std::string& name) {
+    return std::string(XF_MEDIA_FIXTURES) + "/" + name;
+}
+
+TempDir::TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "xf-media-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("cannot make a temporary folder");
+    }
+    path_ = pattern;
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    // Make everything removable again, e.g. a file a test made unreadable.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(path_, ignored)) {
+        std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ignored);
+    }
+    std::filesystem::remove_all(path_, ignored);
+}
+
+void copyFile(const std::string& from, const std::string& to) {
+    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+bool waitUntilStopped(media::MediaDevice& device, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int error = 0;
+    while (device.isPlaying(error)) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+double toneAmplitude(const std::vector<float>& samples, int channel, double frequency,
+                     std::size_t from, std::size_t count, int rate) {
+    if (2 * (from + count) > samples.size() || count == 0) {
+        return 0;
+    }
+    const double coefficient = 2 * std::cos(2 * M_PI * frequency / rate);
+    double s1 = 0;
+    double s2 = 0;
+    for (std::size_t i = from; i < from + count; ++i) {
+        const double s = samples[2 * i + static_cast<std::size_t>(channel)] + coefficient * s1 - s2;
+        s2 = s1;
+        s1 = s;
+    }
+    const double power = s1 * s1 + s2 * s2 - coefficient * s1 * s2;
+    return 2 * std::sqrt(std::max(power, 0.0)) / static_cast<double>(count);
+}
+
+}  // namespace mediatest

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "media/MediaDevice.h"
+
+namespace mediatest {
+
+// The fixture files (make-fixtures.sh): 1.5 s, 44100 Hz, 440 Hz left and 1000 Hz right,
+// each tone at amplitude 1/8.
+inline constexpr std::int64_t kFixtureFrames = 66150;
+inline constexpr std::int64_t kFixtureUnits = kFixtureFrames * media::kUnitsPerSecond / 44100;
+inline constexpr double kToneAmplitude = 0.125;
+inline constexpr int kRate = 44100;
+
+std::string fixture(const std::string& name);
+
+// A fresh folder, removed with everything in it at the end of the scope.
+class TempDir {
+  public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+  private:
+    std::string path_;
+};
+
+void copyFile(const std::string& from, const std::string& to);
+void writeFile(const std::string& path, const std::string& bytes);
+
+// Polls until the device no longer plays; false when it still plays after `limit`.
+bool waitUntilStopped(media::MediaDevice& device,
+                      std::chrono::milliseconds limit = std::chrono::seconds(10));
+
+// The amplitude of the tone at `frequency` in one channel (0 left, 1 right) of interleaved
+// stereo samples, over `count` frames from frame `from` (Goertzel).
+double toneAmplitude(const std::vector<float>& samples, int channel, double frequency,
+                     std::size_t from, std::size_t count, int rate = kRate);
+
+}  // namespace mediatest

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Makes the media files the media tests play, into the folder given as the only argument.
+# Each file lasts 1.5 s at 44100 Hz: a 440 Hz tone on the left, a 1000 Hz tone on the right
+# (mono.wav: the 440 Hz tone alone).
+set -euo pipefail
+out=${1:?usage: make-fixtures.sh FOLDER}
+mkdir -p "$out"
+tmp=$(mktemp -d "$out/.making.XXXXXX")
+trap 'rm -rf "$tmp"' EXIT
+
+ff() { ffmpeg -nostdin -hide_banner -loglevel error -y "$@"; }
+left=(-f lavfi -i "sine=frequency=440:duration=1.5:sample_rate=44100")
+right=(-f lavfi -i "sine=frequency=1000:duration=1.5:sample_rate=44100")
+tones=("${left[@]}" "${right[@]}" -filter_complex "[0][1]amerge=inputs=2[a]" -map "[a]")
+
+ff "${tones[@]}" -c:a pcm_s16le "$tmp/stereo.wav"
+ff "${left[@]}" -c:a pcm_s16le "$tmp/mono.wav"
+ff "${tones[@]}" -c:a libmp3lame -b:a 128k "$tmp/cbr.mp3"
+ff "${tones[@]}" -c:a libmp3lame -q:a 4 "$tmp/vbr.mp3"
+ff "${left[@]}" "${right[@]}" -f lavfi -i "testsrc=size=64x48:rate=4:duration=1.5" \
+   -filter_complex "[0][1]amerge=inputs=2[a]" -map "[a]" -map 2:v -c:v mjpeg -c:a pcm_s16le \
+   "$tmp/movie.avi"
+ff -f lavfi -i "testsrc=size=32x32:duration=0.1" -frames:v 1 -f image2 -c:v png "$tmp/picture.png"
+# Cut mid-stream: the header still promises the whole 1.5 s.
+head -c 10000 "$tmp/cbr.mp3" > "$tmp/truncated.mp3"
+
+# Moved in whole, so that a run that stopped midway never leaves half a file behind.
+for f in "$tmp"/*; do
+  mv -f "$f" "$out/"
+done

@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <cstdio>
+#include <optional>
+
+#include "ListState.h"
+#include "platform/StatusBar.h"
+#include "player/PlayerRig.h"
+#include "playlist/DefaultPlaylist.h"
+#include "playlist/ListBoxView.h"
+#include "playlist/PlaylistEditing.h"
+#include "playlist/TForm2.h"
+
+using playlisttest::describe;
+
+namespace {
+
+struct PlaylistRig {
+    explicit PlaylistRig(QByteArray paramLine = {})
+        : rig(std::make_unique<media::SimulatedDevice>(), std::move(paramLine)),
+          form2(std::make_unique<TForm2>(*rig.form, rig.dialogs, rig.playlist)) {
+        rig.form->setWindows(form2.get(), nullptr, nullptr);
+    }
+    media::SimulatedDevice& device() { return static_cast<media::SimulatedDevice&>(rig.deviceRef); }
+    TForm1& form1() { return *rig.form; }
+
+    PlayerRig rig;
+    std::unique_ptr<TForm2> form2;
+};
+
+// Names in any encoding: the bytes go to the system as they are.
+void putFile(const QByteArray& path, const QByteArray& data) {
+    std::FILE* file = std::fopen(path.constData(), "wb");
+    ASSERT_NE(file, nullptr) << path.constData();
+    std::fwrite(data.constData(), 1, static_cast<size_t>(data.size()), file);
+    std::fclose(file);
+}
+
+bool contains(const std::vector<std::string>& calls, const std::string& call) {
+    return std::find(calls.begin(), calls.end(), call) != calls.end();
+}
+
+// OK closes what plays, loads the current entry for the play command, sets the play-mode panel
+// and the previous and next buttons after it, and hides the window over an enabled main window.
+TEST(PlaylistOk, PlaysTheCurrentEntry) {
+    struct Case {
+        const char* name;
+        QList<QByteArray> entries;
+        std::function<void(PlaylistRig&)> choose;
+        std::optional<std::string> fileName;  // none: OK does what cancel does
+        bool previousAndNext;
+    };
+    const std::vector<Case> cases = {
+        {"empty list: cancel", {}, [](auto&) {}, std::nullopt, false},
+        {"one entry",
+         {"/m/a.mp3"},
+         [](auto& r) { r.rig.playlist.setSelected(0, true); },
+         "/m/a.mp3",
+         false},
+        {"two entries, the second current",
+         {"/m/a.mp3", "/m/b.mp3"},
+         [](auto& r) { r.rig.playlist.setSelected(1, true); },
+         "/m/b.mp3",
+         true},
+        {"right after adding files, without a click",
+         {},
+         [](auto& r) {
+             r.rig.dialogs.files.push_back({"/m/a.mp3", "/m/b.mp3"});
+             r.form2->BitBtn1Click();
+         },
+         "/m/a.mp3",
+         true},
+        {"a start that fails: the box is answered Cancel",
+         {"/m/missing.mp3", "/m/b.mp3"},
+         [](auto& r) {
+             r.rig.playlist.setSelected(0, true);
+             r.rig.dialogs.answers.push_back(platform::Answer::Cancel);
+         },
+         "/m/missing.mp3",
+         true},
+    };
+    for (const auto& c : cases) {
+        PlaylistRig rig;
+        rig.device().addFile("/m/a.mp3", 60 * 1045);
+        rig.device().addFile("/m/b.mp3", 60 * 1045);
+        rig.device().addFile("/m/old.mp3", 60 * 1045);
+        rig.rig.player.setFileName("/m/old.mp3");
+        rig.rig.player.Open();
+        rig.device().clearRecords();
+        rig.form1().Paused = true;
+        rig.form1().meplay4->setEnabled(!c.previousAndNext);
+        rig.form1().meplay5->setEnabled(!c.previousAndNext);
+        rig.rig.playlist.append(c.entries);
+        c.choose(rig);
+        rig.form1().N4Click();
+
+        rig.form2->BitBtn9->click();
+
+        EXPECT_FALSE(rig.form2->isVisible()) << c.name;
+        EXPECT_TRUE(rig.form1().isEnabled()) << c.name;
+        if (!c.fileName) {
+            EXPECT_EQ(rig.rig.player.FileName(), "/m/old.mp3") << c.name;
+            EXPECT_EQ(rig.form1().PlayMode, pmNone) << c.name;
+            EXPECT_EQ(rig.form1().playBar->panelText(4), "播放方式") << c.name;
+            continue;
+        }
+        EXPECT_TRUE(contains(rig.device().calls(), "close")) << c.name;
+        EXPECT_EQ(rig.rig.player.FileName(), *c.fileName) << c.name;
+        EXPECT_EQ(rig.form1().PlayMode, pmList) << c.name;
+        EXPECT_FALSE(rig.form1().Paused) << c.name;
+        EXPECT_EQ(rig.form1().playBar->panelText(4), "文件列表播放") << c.name;
+        EXPECT_EQ(rig.form1().meplay4->isEnabled(), c.previousAndNext) << c.name;
+        EXPECT_EQ(rig.form1().meplay5->isEnabled(), c.previousAndNext) << c.name;
+        if (rig.device().isOpen()) {
+            EXPECT_EQ(rig.device().openPath(), *c.fileName) << c.name;
+        }
+    }
+}
+
+TEST(PlaylistOk, DoubleClickPlaysTheClickedEntry) {
+    PlaylistRig rig;
+    rig.rig.playlist.append({"a", "b", "c"});
+    rig.rig.playlist.setSelected(0, true);
+    rig.form1().N4Click();
+    auto* list = rig.form2->ListBox;
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
+                       list->visualRect(rig.rig.playlist.index(1)).center());
+    EXPECT_EQ(rig.rig.player.FileName(), "b");
+    EXPECT_EQ(describe(rig.rig.playlist), "a[B]c");
+    EXPECT_FALSE(rig.form2->isVisible());
+}
+
+class PlaylistStartUp : public ::testing::Test {
+  protected:
+    void SetUp() override { QFile::remove(QFile::decodeName(playlist::defaultPlaylistPath())); }
+    void TearDown() override { SetUp(); }
+    QTemporaryDir dir_;
+};
+
+// The playlist window's creation loads the playlist named on the command line and plays it, or
+// loads the default playlist; a missing file is no failure that anyone sees.
+TEST_F(PlaylistStartUp, LoadsTheCommandLinesOrTheDefaultPlaylist) {
+    struct Case {
+        const char* name;
+        const char* argument;                    // the file named on the command line, or null
+        std::optional<QByteArray> argumentFile;  // its content; none: missing
+        std::optional<QByteArray> defaultFile;
+        const char* list;
+        std::optional<std::string> fileName;  // none: not checked (the main window's business)
+        int playMode;
+    };
+    const std::vector<Case> cases = {
+        {"command line playlist", "list.QYL", "/m/a.mp3\r\n/m/b.mp3\r\n", "/m/d.mp3\r\n",
+         "[/M/A.MP3]/m/b.mp3", "/m/a.mp3", pmList},
+        {"command line playlist of one entry, GB2312 name", "\xb8\xe8.qyl", "/m/a.mp3", "d",
+         "[/M/A.MP3]", "/m/a.mp3", pmList},
+        {"command line playlist missing: no fall-back", "gone.qyl", std::nullopt, "/m/d.mp3",
+         "[] current 0", "", pmNone},
+        {"command line playlist empty", "empty.Qyl", "", "/m/d.mp3", "[] current 0", "", pmNone},
+        {"command line media file: the default", "song.mp3", "", "/m/d.mp3\r\ne", "[/M/D.MP3]e",
+         std::nullopt, pmSingle},
+        {"no command line: the default", nullptr, std::nullopt, "/m/d.mp3\r\ne", "[/M/D.MP3]e", "",
+         pmNone},
+        {"no command line, no default", nullptr, std::nullopt, std::nullopt, "[] current 0", "",
+         pmNone},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        QByteArray paramLine;
+        if (c.argument != nullptr) {
+            const QByteArray file = QFile::encodeName(dir_.path()) + "/" + c.argument;
+            paramLine = " " + file;
+            if (c.argumentFile) {
+                putFile(file, *c.argumentFile);
+            }
+        }
+        if (c.defaultFile) {
+            putFile(playlist::defaultPlaylistPath(), *c.defaultFile);
+        }
+        PlaylistRig rig(paramLine);
+        auto& list = rig.rig.playlist;
+
+        EXPECT_EQ(describe(list), c.list) << c.name;
+        if (c.fileName) {
+            EXPECT_EQ(rig.rig.player.FileName(), *c.fileName) << c.name;
+            EXPECT_EQ(rig.form1().PlayMode, c.playMode) << c.name;
+        }
+        EXPECT_TRUE(rig.rig.dialogs.errors.isEmpty()) << c.name;
+        EXPECT_TRUE(rig.rig.dialogs.messages.isEmpty()) << c.name;
+        EXPECT_FALSE(rig.form2->isVisible()) << c.name;
+        EXPECT_TRUE(rig.form1().isEnabled()) << c.name;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <csignal>
+
+#include "ListState.h"
+#include "platform/StatusBar.h"
+#include "player/PlayerRig.h"
+#include "playlist/DefaultPlaylist.h"
+#include "playlist/ListBoxView.h"
+#include "playlist/PlaylistFile.h"
+#include "playlist/TForm2.h"
+
+using playlisttest::build;
+using playlisttest::describe;
+
+namespace {
+
+// The main window over a simulated device, and the playlist window made after it, as start-up
+// makes them.
+struct PlaylistRig {
+    explicit PlaylistRig(QByteArray paramLine = {})
+        : rig(std::make_unique<media::SimulatedDevice>(), std::move(paramLine)),
+          form2(std::make_unique<TForm2>(*rig.form, rig.dialogs, rig.playlist)) {
+        rig.form->setWindows(form2.get(), nullptr, nullptr);
+    }
+    media::SimulatedDevice& device() { return static_cast<media::SimulatedDevice&>(rig.deviceRef); }
+    TForm1& form1() { return *rig.form; }
+    QString panel4() { return rig.form->playBar->panelText(4); }
+
+    PlayerRig rig;
+    std::unique_ptr<TForm2> form2;
+};
+
+QByteArray fileBytes(const QByteArray& path) {
+    QFile file(QFile::decodeName(path));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void putFile(const QByteArray& path, const QByteArray& data) {
+    QFile file(QFile::decodeName(path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(data);
+}
+
+class PlaylistWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override { QFile::remove(QFile::decodeName(playlist::defaultPlaylistPath())); }
+    void TearDown() override { QFile::remove(QFile::decodeName(playlist::defaultPlaylistPath())); }
+    QByteArray path(const char* name) const { return QFile::encodeName(dir_.path()) + "/" + name; }
+    QTemporaryDir dir_;
+};
+
+TEST_F(PlaylistWindowTest, LaysOutTheWindowAsDesigned) {
+    PlaylistRig rig;
+    TForm2& form = *rig.form2;
+    EXPECT_EQ(form.windowTitle(), "文件列表");
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(form.windowFlags().testFlag(Qt::Tool));
+    EXPECT_EQ(form.size(), QSize(497, 261));
+    EXPECT_EQ(form.pos(), QPoint(198, 117));
+
+    struct Control {
+        const char* name;
+        QRect geometry;
+        const char* caption;
+    };
+    const std::vector<Control> controls = {
+        {"ListBox", {92, 1, 404, 259}, nullptr},    {"Panel1", {0, -4, 94, 263}, nullptr},
+        {"BitBtn1", {10, 4, 73, 24}, "增加文件"},   {"BitBtn3", {10, 29, 73, 24}, "读取文件"},
+        {"BitBtn2", {10, 54, 73, 24}, "保存列表"},  {"BitBtn4", {10, 79, 73, 24}, "删除所选"},
+        {"BitBtn5", {10, 104, 73, 24}, "删除未选"}, {"BitBtn10", {10, 128, 73, 24}, "清 除"},
+        {"BitBtn6", {10, 152, 73, 24}, "上 移"},    {"BitBtn7", {10, 176, 73, 24}, "下 移"},
+        {"BitBtn8", {10, 200, 73, 24}, "取 消"},    {"BitBtn9", {10, 224, 73, 24}, "确 定"},
+    };
+    for (const auto& control : controls) {
+        auto* widget = form.findChild<QWidget*>(control.name);
+        ASSERT_NE(widget, nullptr) << control.name;
+        EXPECT_EQ(widget->geometry(), control.geometry) << control.name;
+        if (control.caption != nullptr) {
+            auto* button = qobject_cast<QPushButton*>(widget);
+            EXPECT_EQ(button->text(), QString::fromUtf8(control.caption)) << control.name;
+            EXPECT_EQ(button->font().family(), "宋体") << control.name;
+            EXPECT_EQ(button->font().pixelSize(), 14) << control.name;
+            EXPECT_EQ(button->palette().color(QPalette::ButtonText), QColor(Qt::black));
+        }
+    }
+    EXPECT_EQ(form.BitBtn9->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(form.ListBox->palette().color(QPalette::Base), QColor(128, 128, 0));
+    EXPECT_EQ(form.ListBox->palette().color(QPalette::Text), QColor(Qt::white));
+    EXPECT_EQ(form.ListBox->font().family(), "宋体");
+    EXPECT_EQ(form.ListBox->font().pixelSize(), 11);
+
+    // Tab order 0 to 10: the list box, then the buttons by number.
+    QWidget* expected[] = {form.ListBox, form.BitBtn1, form.BitBtn2, form.BitBtn3,
+                           form.BitBtn4, form.BitBtn5, form.BitBtn6, form.BitBtn7,
+                           form.BitBtn8, form.BitBtn9, form.BitBtn10};
+    const auto isTabStop = [&](QWidget* widget) {
+        return std::find(std::begin(expected), std::end(expected), widget) != std::end(expected);
+    };
+    for (size_t i = 0; i + 1 < std::size(expected); ++i) {
+        QWidget* next = expected[i]->nextInFocusChain();
+        while (!isTabStop(next)) {
+            next = next->nextInFocusChain();
+        }
+        EXPECT_EQ(next, expected[i + 1]) << "after tab stop " << i;
+    }
+}
+
+TEST_F(PlaylistWindowTest, ShownOverADisabledMainWindowUntilClosed) {
+    PlaylistRig rig;
+    struct Case {
+        const char* name;
+        std::function<void()> show;
+        std::function<void()> close;
+    };
+    const std::vector<Case> cases = {
+        {"menu, close box", [&] { rig.form1().N4Click(); }, [&] { rig.form2->close(); }},
+        {"tool button, cancel", [&] { rig.form1().ToolButton3Click(); },
+         [&] { rig.form2->BitBtn8->click(); }},
+    };
+    for (const auto& c : cases) {
+        rig.rig.playlist.append(QByteArray("kept"));
+        c.show();
+        EXPECT_TRUE(rig.form2->isVisible()) << c.name;
+        EXPECT_TRUE(rig.form2->isEnabled()) << c.name;
+        EXPECT_FALSE(rig.form1().isEnabled()) << c.name;
+        c.close();
+        EXPECT_FALSE(rig.form2->isVisible()) << c.name;
+        EXPECT_TRUE(rig.form1().isEnabled()) << c.name;
+    }
+    EXPECT_EQ(rig.rig.playlist.count(), 2) << "closing keeps the list";
+}
+
+TEST_F(PlaylistWindowTest, ButtonsEditTheList) {
+    PlaylistRig rig;
+    struct Case {
+        QPushButton* TForm2::*button;
+        const char* before;
+        const char* after;
+    };
+    const std::vector<Case> cases = {
+        {&TForm2::BitBtn4, "aB[C]dE", "[a]d"},        {&TForm2::BitBtn5, "aB[C]dE", "b[C]E"},
+        {&TForm2::BitBtn6, "aBc[D]e", "aB[D]ce"},     {&TForm2::BitBtn7, "A[b]Cde", "AC[B]de"},
+        {&TForm2::BitBtn10, "aB[C]", "[] current 0"},
+    };
+    for (const auto& c : cases) {
+        build(rig.rig.playlist, c.before);
+        (rig.form2.get()->*c.button)->click();
+        EXPECT_EQ(describe(rig.rig.playlist), c.after) << c.before;
+    }
+    EXPECT_TRUE(rig.rig.dialogs.errors.isEmpty());
+}
+
+TEST_F(PlaylistWindowTest, AddFilesFromTheDialog) {
+    PlaylistRig rig;
+    build(rig.rig.playlist, "abCdE");
+    rig.rig.dialogs.files.push_back({"x", "\xb8\xe8.mp3"});
+    rig.form2->BitBtn1->click();
+    EXPECT_EQ(rig.rig.playlist.text(6), "\xb8\xe8.mp3");
+    EXPECT_EQ(describe(rig.rig.playlist).substr(0, 8), "[A]bCdEx");
+    rig.form2->BitBtn1->click();  // cancelled
+    EXPECT_EQ(rig.rig.playlist.count(), 7);
+
+    ASSERT_EQ(rig.rig.dialogs.fileRequests.size(), 2);
+    const auto request = rig.rig.dialogs.fileRequests.first();
+    EXPECT_EQ(request.filter, "*.mp3|*.mp3|*.avi;*.wav|*.avi;*.wav");
+    EXPECT_TRUE(request.multiSelect);
+}
+
+TEST_F(PlaylistWindowTest, SaveAndReadThroughTheDialogs) {
+    PlaylistRig rig;
+    auto& dialogs = rig.rig.dialogs;
+    rig.rig.playlist.append({"/m/a.mp3", "", "\xb8\xe8.mp3"});
+
+    dialogs.files.push_back({path("mine")});
+    dialogs.files.push_back({path("MINE.Qyl")});
+    rig.form2->BitBtn2->click();
+    rig.form2->BitBtn2->click();
+    const QByteArray saved("/m/a.mp3\r\n\r\n\xb8\xe8.mp3\r\n");
+    EXPECT_EQ(fileBytes(path("mine.QYL")), saved);
+    EXPECT_EQ(fileBytes(path("MINE.Qyl")), saved);
+    EXPECT_EQ(dialogs.fileRequests.last().kind, platform::FileDialogRequest::Kind::Save);
+    EXPECT_EQ(dialogs.fileRequests.last().filter, "*.qyl|*.qyl");
+
+    putFile(path("other.qyl"), "x\r\ny");
+    rig.rig.playlist.setSelected(2, true);
+    dialogs.files.push_back({path("other.qyl")});
+    rig.form2->BitBtn3->click();
+    EXPECT_EQ(describe(rig.rig.playlist), "[x]y") << "cleared, then read; nothing selected";
+    EXPECT_EQ(dialogs.fileRequests.last().kind, platform::FileDialogRequest::Kind::Open);
+    EXPECT_FALSE(dialogs.fileRequests.last().mustExist);
+    EXPECT_EQ(dialogs.fileRequests.last().filter, "*.qyl|*.qyl");
+
+    // A typed name of a missing file: the error is reported and the list is empty.
+    dialogs.files.push_back({path("missing.qyl")});
+    rig.form2->BitBtn3->click();
+    ASSERT_EQ(dialogs.errors.size(), 1);
+    EXPECT_TRUE(dialogs.errors.first().contains("missing.qyl"))
+        << dialogs.errors.first().toStdString();
+    EXPECT_EQ(rig.rig.playlist.count(), 0);
+}
+
+// A save that cannot be written is reported, and the file it would have replaced stays as it was.
+TEST_F(PlaylistWindowTest, FailedSaveIsReportedAndKeepsTheOldFile) {
+    PlaylistRig rig;
+    putFile(path("plain"), "a file, not a folder");
+    putFile(path("old.qyl"), "old\r\n");
+    for (int i = 0; i < 20000; ++i) {
+        rig.rig.playlist.append(QByteArray(100, 'n'));
+    }
+    struct Case {
+        const char* name;
+        QByteArray target;
+        rlim_t sizeLimit;
+    };
+    const std::vector<Case> cases = {
+        {"folder that cannot be written", path("plain/list.qyl"), RLIM_INFINITY},
+        {"write that fails half-way", path("old.qyl"), rlim_t{1} << 20},
+    };
+    for (const auto& c : cases) {
+        rig.rig.dialogs.errors.clear();
+        rig.rig.dialogs.files.push_back({c.target});
+        auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit previous{};
+        ::getrlimit(RLIMIT_FSIZE, &previous);
+        rlimit limit = previous;
+        limit.rlim_cur = std::min(c.sizeLimit, previous.rlim_max);
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        rig.form2->BitBtn2->click();
+        ::setrlimit(RLIMIT_FSIZE, &previous);
+        std::signal(SIGXFSZ, previousHandler);
+
+        ASSERT_EQ(rig.rig.dialogs.errors.size(), 1) << c.name;
+        EXPECT_TRUE(rig.rig.dialogs.errors.first().contains(QFile::decodeName(c.target)))
+            << c.name << ": " << rig.rig.dialogs.errors.first().toStdString();
+    }
+    EXPECT_EQ(fileBytes(path("old.qyl")), "old\r\n");
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{"old.qyl", "plain"}));
+}
+
+}  // namespace
