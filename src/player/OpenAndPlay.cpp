@@ -1,21 +1,199 @@
+#include <QAction>
+#include <QMenu>
+#include <QTimer>
+#include <QToolButton>
+
+#include "media/MediaPlayer.h"
+#include "platform/Dialogs.h"
+#include "platform/StatusBar.h"
+#include "platform/TrackBar.h"
+#include "player/PlaybackSupport.h"
 #include "player/TForm1.h"
+#include "playlist/PlaylistModel.h"
 
 // Opening files and starting playback.
 
-void TForm1::N2Click() {}
+namespace {
 
-void TForm1::N3Click() {}
+// Three entries, each shown under its own pattern; the first is selected.
+const QString kOpenFilter = QStringLiteral("*.mp3|*.mp3|*.wav;*.avi|*.wav;*.avi|*.*|*.*");
 
-void TForm1::meplay1Click() {}
+platform::FileDialogRequest openRequest(bool several) {
+    platform::FileDialogRequest request;
+    request.kind = platform::FileDialogRequest::Kind::Open;
+    request.filter = kOpenFilter;
+    request.filterIndex = 1;
+    request.multiSelect = several;
+    request.mustExist = true;
+    return request;
+}
 
-void TForm1::N9Click() { meplay1Click(); }
+// The last four bytes in upper case (the whole name when shorter); only a to z change, so a
+// name in any encoding compares by its bytes.
+QByteArray upperTail(const QByteArray& name) {
+    QByteArray tail = name.right(4);
+    for (char& c : tail) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return tail;
+}
 
-void TForm1::ToolButton1Click() { N2Click(); }
+}  // namespace
 
-void TForm1::ToolButton2Click() { N3Click(); }
+// The track list changes only together with the track menu, so that every item, shown or set
+// aside, always starts its own file.
+void TForm1::N2Click() {
+    const QList<QByteArray> files = dialogs.chooseFiles(this, openRequest(true));
+    if (files.isEmpty()) {
+        return;
+    }
+    Paused = false;
+    if (files.size() == 1) {
+        MediaPlayer.setFileName(files.first().toStdString());
+        PlayMode = pmSingle;
+        playBar->setPanelText(4, QStringLiteral("单曲播放"));
+    } else {
+        MediaPlayer.setFileName(files.first().toStdString());
+        PlayMode = pmMulti;
+        TrackIndex = 0;
+        OpenfileFiles = files;
+        FillTrackMenu();
+        playBar->setPanelText(4, QStringLiteral("多曲播放"));
+    }
+    StartPlay();
+}
 
-void TForm1::StartPlay() {}
+void TForm1::N3Click() {
+    const QList<QByteArray> files = dialogs.chooseFiles(this, openRequest(false));
+    if (files.isEmpty()) {
+        return;
+    }
+    MediaPlayer.Close();
+    MediaPlayer.setFileName(files.first().toStdString());
+    PlayMode = pmSingle;
+    Paused = false;
+    playBar->setPanelText(4, QStringLiteral("单曲播放"));
+    StartPlay();
+}
 
-void TForm1::HandlePlayError() {}
+void TForm1::meplay1Click() {
+    if (MediaPlayer.FileName().empty() && playlist.count() == 0) {
+        N2Click();
+        return;
+    }
+    if (MediaPlayer.FileName().empty()) {
+        MediaPlayer.setFileName(playlist.text(0).toStdString());
+        PlayMode = pmList;
+        Paused = false;
+        playBar->setPanelText(4, QStringLiteral("文件列表播放"));
+    }
+    StartPlay();
+}
 
-void TForm1::CommandLineStart() {}
+void TForm1::N9Click() {
+    meplay1Click();
+}
+
+void TForm1::ToolButton1Click() {
+    N2Click();
+}
+
+void TForm1::ToolButton2Click() {
+    N3Click();
+}
+
+void TForm1::StartPlay() {
+    bool failed = false;
+    try {
+        if (!Paused) {
+            MediaPlayer.Open();
+        }
+        MediaPlayer.Play();
+        Track->setMin(1);
+        Track->setMax(playback::toBarValue(MediaPlayer.Length()));
+        playBar->setPanelText(3, playback::shortNameText(MediaPlayer.FileName()));
+        playBar->setPanelText(1, totalTimeText(MediaPlayer.Length()));
+        meplay1->setEnabled(false);
+        meplay2->setEnabled(true);
+        meplay3->setEnabled(true);
+        meplay6->setEnabled(true);
+        meplay7->setEnabled(true);
+        N9->setEnabled(false);
+        N10->setEnabled(true);
+        N11->setEnabled(true);
+        N13->setEnabled(true);
+        N14->setEnabled(true);
+        ToolButton5->setEnabled(true);
+        N6->setEnabled(true);
+        // Enabling a running timer must not restart its second.
+        if (!Timer->isActive()) {
+            Timer->start();
+        }
+        if (PlayMode == pmMulti || PlayMode == pmList) {
+            meplay4->setEnabled(true);
+            meplay5->setEnabled(true);
+            if (PlayMode == pmList) {
+                menu->menuAction()->setVisible(false);
+            }
+        } else {
+            menu->menuAction()->setVisible(false);
+        }
+        playBar->setPanelText(2, QStringLiteral("正在播放......"));
+    } catch (...) {
+        failed = true;
+    }
+    // Handled outside the catch block: the boxes below run a modal loop and may start the
+    // next file, which must not happen inside the handling of this failure.
+    if (failed) {
+        HandlePlayError();
+    }
+}
+
+void TForm1::HandlePlayError() {
+    Timer->stop();
+    switch (MediaPlayer.Error()) {
+        case media::kErrFileNotFound:
+            if (dialogs.message(this, QStringLiteral("系统找不到要播放的文件，是否继续？"),
+                                QStringLiteral("星帆MP3"),
+                                platform::Buttons::OkCancel) == platform::Answer::Ok) {
+                PlayNext();
+            } else {
+                N6Click();
+            }
+            break;
+        case media::kErrInternal:
+            dialogs.message(this,
+                            QStringLiteral("声音设备正在使用或声音设备错误") +
+                                QStringLiteral("\n\r") + QStringLiteral("       请重新启动"),
+                            QStringLiteral("星帆MP3播放器"), platform::Buttons::Ok);
+            N6Click();
+            break;
+        case media::kErrExtensionNotFound:
+            if (dialogs.message(this, QStringLiteral("系统不支持的文件类型，是否继续？"),
+                                QStringLiteral("星帆MP3"),
+                                platform::Buttons::OkCancel) == platform::Answer::Ok) {
+                PlayNext();
+            } else {
+                N6Click();
+            }
+            break;
+        default:
+            // Any other code: the timer stays stopped and the controls stay as the failed
+            // routine left them.
+            break;
+    }
+}
+
+void TForm1::CommandLineStart() {
+    // A name ending in ".qyl" is a playlist, which the playlist window loads and plays.
+    if (ParamLine.isEmpty() || upperTail(ParamLine) == ".QYL") {
+        return;
+    }
+    // Unchanged, leading blank included: the media player drops it when only the name
+    // without it exists.
+    MediaPlayer.setFileName(ParamLine.toStdString());
+    PlayMode = pmSingle;
+    StartPlay();
+}

@@ -216,6 +216,8 @@ private:
     void buildControls();
     void buildMenu();
     void connectHandlers();
+    // Shows, opens and starts the file that PlayNext has just moved to (modes 2 and 3).
+    void startFollowingFile();
     bool exiting_ = false;
 };
 
