@@ -36,7 +36,7 @@ void TForm1::ClearTrackMenu() {
     const QList<QAction*> items = menu->actions();
     for (QAction* item : items) {
         menu->removeAction(item);
-        delete item;
+        item->deleteLater();  // it may be the item whose click is running now
     }
     menu->menuAction()->setVisible(false);
 }

@@ -48,7 +48,12 @@ class EnginePlayback : public ::testing::Test {
 
     EnginePlayback()
         : player(media::createEngineDevice()),
-          form(std::make_unique<TForm1>(player, dialogs, playlist, QByteArray())) {}
+          form(std::make_unique<TForm1>(player, dialogs, playlist, QByteArray())) {
+        // A first run reads loop-all as missing and turns it on; the cases start from it off.
+        if (form->N28->isChecked()) {
+            form->N28Click();
+        }
+    }
 
     // Runs the event loop, and with it the timer, until `done` or the deadline.
     bool pumpUntil(const std::function<bool()>& done, int deadlineMs = 60000) {

@@ -10,6 +10,10 @@ PlaybackTest::PlaybackTest(QByteArray paramLine,
     device->addFile(kB.toStdString(), kLengthB);
     device->addFile(kC.toStdString(), kLengthC);
     form = std::make_unique<TForm1>(player, dialogs, playlist, paramLine);
+    // A first run reads loop-all as missing and turns it on; the cases start from it off.
+    if (form->N28->isChecked()) {
+        form->N28Click();
+    }
     device->clearRecords();
 }
 

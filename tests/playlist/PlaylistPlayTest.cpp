@@ -20,9 +20,18 @@ using playlisttest::describe;
 
 namespace {
 
+// A device that knows the given files, each a minute long.
+std::unique_ptr<media::SimulatedDevice> deviceWith(const std::vector<std::string>& files) {
+    auto device = std::make_unique<media::SimulatedDevice>();
+    for (const auto& file : files) {
+        device->addFile(file, 60 * 1045);
+    }
+    return device;
+}
+
 struct PlaylistRig {
-    explicit PlaylistRig(QByteArray paramLine = {})
-        : rig(std::make_unique<media::SimulatedDevice>(), std::move(paramLine)),
+    explicit PlaylistRig(QByteArray paramLine = {}, const std::vector<std::string>& files = {})
+        : rig(deviceWith(files), std::move(paramLine)),
           form2(std::make_unique<TForm2>(*rig.form, rig.dialogs, rig.playlist)) {
         rig.form->setWindows(form2.get(), nullptr, nullptr);
     }
@@ -54,6 +63,7 @@ TEST(PlaylistOk, PlaysTheCurrentEntry) {
         std::function<void(PlaylistRig&)> choose;
         std::optional<std::string> fileName;  // none: OK does what cancel does
         bool previousAndNext;
+        int playMode = pmList;  // after the command
     };
     const std::vector<Case> cases = {
         {"empty list: cancel", {}, [](auto&) {}, std::nullopt, false},
@@ -81,8 +91,9 @@ TEST(PlaylistOk, PlaysTheCurrentEntry) {
              r.rig.playlist.setSelected(0, true);
              r.rig.dialogs.answers.push_back(platform::Answer::Cancel);
          },
-         "/m/missing.mp3",
-         true},
+         "",  // the 275 box, Cancel: close all unloads it
+         true,
+         pmNone},
     };
     for (const auto& c : cases) {
         PlaylistRig rig;
@@ -111,7 +122,8 @@ TEST(PlaylistOk, PlaysTheCurrentEntry) {
         }
         EXPECT_TRUE(contains(rig.device().calls(), "close")) << c.name;
         EXPECT_EQ(rig.rig.player.FileName(), *c.fileName) << c.name;
-        EXPECT_EQ(rig.form1().PlayMode, pmList) << c.name;
+        EXPECT_EQ(rig.form1().PlayMode, c.playMode) << c.name;
+        EXPECT_EQ(rig.rig.dialogs.messages.size(), c.playMode == pmNone ? 1 : 0) << c.name;
         EXPECT_FALSE(rig.form1().Paused) << c.name;
         EXPECT_EQ(rig.form1().playBar->panelText(4), "文件列表播放") << c.name;
         EXPECT_EQ(rig.form1().meplay4->isEnabled(), c.previousAndNext) << c.name;
@@ -123,7 +135,7 @@ TEST(PlaylistOk, PlaysTheCurrentEntry) {
 }
 
 TEST(PlaylistOk, DoubleClickPlaysTheClickedEntry) {
-    PlaylistRig rig;
+    PlaylistRig rig({}, {"a", "b", "c"});
     rig.rig.playlist.append({"a", "b", "c"});
     rig.rig.playlist.setSelected(0, true);
     rig.form1().N4Click();
@@ -182,13 +194,16 @@ TEST_F(PlaylistStartUp, LoadsTheCommandLinesOrTheDefaultPlaylist) {
         if (c.defaultFile) {
             putFile(playlist::defaultPlaylistPath(), *c.defaultFile);
         }
-        PlaylistRig rig(paramLine);
+        // Every file the lists name exists; the command line's blank is not part of the name.
+        PlaylistRig rig(paramLine,
+                        {"/m/a.mp3", "/m/b.mp3", "/m/d.mp3", paramLine.mid(1).toStdString()});
         auto& list = rig.rig.playlist;
 
         EXPECT_EQ(describe(list), c.list) << c.name;
         if (c.fileName) {
             EXPECT_EQ(rig.rig.player.FileName(), *c.fileName) << c.name;
             EXPECT_EQ(rig.form1().PlayMode, c.playMode) << c.name;
+            EXPECT_EQ(rig.device().playing(), !c.fileName->empty()) << c.name;
         }
         EXPECT_TRUE(rig.rig.dialogs.errors.isEmpty()) << c.name;
         EXPECT_TRUE(rig.rig.dialogs.messages.isEmpty()) << c.name;
