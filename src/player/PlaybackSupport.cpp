@@ -2,41 +2,32 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QStringDecoder>
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
 #include <string>
 
 #include "player/TForm1.h"
+#include "playlist/DisplayText.h"
+#include "playlist/PlaylistModel.h"
 
 namespace playback {
 
-QString displayText(const QByteArray& bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError()) {
-        return text;
-    }
-    QStringDecoder gb("GB18030");
-    return gb.isValid() ? QString(gb.decode(bytes)) : QString::fromLatin1(bytes);
-}
-
 QString shortNameText(const std::string& fileName) {
-    return displayText(shortName(QByteArray::fromStdString(fileName)));
+    return playlist::displayText(shortName(QByteArray::fromStdString(fileName)));
 }
 
 QAction* trackItem(const QMenu& trackMenu, int index) {
     const QList<QAction*> items = trackMenu.actions();
     if (index < 0 || index >= items.size()) {
-        throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
+        throw playlist::ListIndexError(index);
     }
     return items.at(index);
 }
 
 const QByteArray& trackFile(const QList<QByteArray>& files, int index) {
     if (index < 0 || index >= files.size()) {
-        throw std::out_of_range("List index out of bounds (" + std::to_string(index) + ")");
+        throw playlist::ListIndexError(index);
     }
     return files.at(index);
 }

@@ -4,6 +4,7 @@
 #include "media/MediaPlayer.h"
 #include "player/PlaybackSupport.h"
 #include "player/TForm1.h"
+#include "playlist/DisplayText.h"
 
 // The track menu of play mode 2.
 
@@ -20,7 +21,7 @@ void TForm1::FillTrackMenu() {
     ClearTrackMenu();
     for (int k = 0; k < OpenfileFiles.size(); ++k) {
         // Owned by the window; clearing the menu destroys it.
-        auto* item = new QAction(playback::displayText(shortName(OpenfileFiles.at(k))), this);
+        auto* item = new QAction(playlist::displayText(shortName(OpenfileFiles.at(k))), this);
         item->setCheckable(true);
         connect(item, &QAction::triggered, this,
                 [this, item] { runReported([this, item] { TrackMenuClick(item); }); });
