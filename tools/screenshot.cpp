@@ -4,7 +4,8 @@
 //   xingfan-screenshot OUT.png [MENUS_PREFIX]
 //
 // OUT-x3.png is the same picture three times as large. With MENUS_PREFIX, each top-level menu is
-// opened and saved as MENUS_PREFIX-<name>.png too.
+// opened and saved as MENUS_PREFIX-<name>.png too, and so are the playlist, about and association
+// windows (MENUS_PREFIX-Form2.png, -about.png, -Form3.png).
 
 #include <QAction>
 #include <QApplication>
@@ -69,6 +70,23 @@ int main(int argc, char** argv) {
                 }
                 menu->hide();
             }
+            // The other three windows, each shown once as its command shows it.
+            const std::pair<QWidget*, const char*> windowsToShow[] = {
+                {windows.form2.get(), "Form2"},
+                {windows.about.get(), "about"},
+                {windows.form3.get(), "Form3"}};
+            for (const auto& [window, name] : windowsToShow) {
+                if (window == nullptr) {
+                    continue;
+                }
+                window->show();
+                QApplication::processEvents();
+                if (!window->grab().save(menusPrefix + '-' + name + ".png")) {
+                    ++failures;
+                }
+                window->hide();
+            }
+            form1.setEnabled(true);
         }
         QApplication::quit();
     });

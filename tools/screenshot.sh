@@ -4,7 +4,8 @@
 #
 #   tools/screenshot.sh [OUT.png]      (default: build/screenshots/main-window.png)
 #
-# The menus are saved beside it (main-window-N1.png, ...).
+# The menus and the other three windows are saved beside it (main-window-N1.png, ...,
+# main-window-Form2.png, ...).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:-$here/build/screenshots/main-window.png}
