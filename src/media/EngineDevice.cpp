@@ -238,7 +238,19 @@ void EngineDevice::command(const std::string& text) {
         setCdDoor(parsed == DeviceCommand::DoorOpen);
         return;
     }
-    heard_.store(applyChannelCommand(heard_.load(), parsed));
+    const unsigned before = heard_.load();
+    const unsigned after = applyChannelCommand(before, parsed);
+    heard_.store(after);
+    if (session_ && after != before) {
+        // What the output holds was mixed for the old choice; go on from the position heard now
+        // so that the new choice is heard at once, not after the output's buffer.
+        poll();
+        if (session_ && !outputFailed_) {
+            positionUnits_ = playingPosition();
+            endSession();
+            play();
+        }
+    }
 }
 
 void EngineDevice::setWaveVolume(std::uint32_t word) {

@@ -9,8 +9,8 @@ namespace media {
 namespace {
 
 // Sound written ahead of the speaker. The gain is the stream's volume on the server and is
-// heard at once, so the buffer can be long enough for few wake-ups; a channel change is heard
-// after it.
+// heard at once, and a channel change starts the stream again from the position heard, so the
+// buffer can be long enough for few wake-ups.
 constexpr pa_usec_t kTargetLatency = 300 * PA_USEC_PER_MSEC;
 // Sound is asked for and written in blocks of this size: every block wakes two threads.
 constexpr pa_usec_t kRequestSize = 100 * PA_USEC_PER_MSEC;
