@@ -153,15 +153,18 @@ void TForm1::StartPlay() {
 
 void TForm1::HandlePlayError() {
     Timer->stop();
+    // A missing or unsupported file: OK goes on with the next file, anything else closes all.
+    const auto askToGoOn = [this](const QString& text) {
+        if (dialogs.message(this, text, QStringLiteral("星帆MP3"), platform::Buttons::OkCancel) ==
+            platform::Answer::Ok) {
+            PlayNext();
+        } else {
+            N6Click();
+        }
+    };
     switch (MediaPlayer.Error()) {
         case media::kErrFileNotFound:
-            if (dialogs.message(this, QStringLiteral("系统找不到要播放的文件，是否继续？"),
-                                QStringLiteral("星帆MP3"),
-                                platform::Buttons::OkCancel) == platform::Answer::Ok) {
-                PlayNext();
-            } else {
-                N6Click();
-            }
+            askToGoOn(QStringLiteral("系统找不到要播放的文件，是否继续？"));
             break;
         case media::kErrInternal:
             dialogs.message(this,
@@ -171,13 +174,7 @@ void TForm1::HandlePlayError() {
             N6Click();
             break;
         case media::kErrExtensionNotFound:
-            if (dialogs.message(this, QStringLiteral("系统不支持的文件类型，是否继续？"),
-                                QStringLiteral("星帆MP3"),
-                                platform::Buttons::OkCancel) == platform::Answer::Ok) {
-                PlayNext();
-            } else {
-                N6Click();
-            }
+            askToGoOn(QStringLiteral("系统不支持的文件类型，是否继续？"));
             break;
         default:
             // Any other code: the timer stays stopped and the controls stay as the failed
