@@ -10,24 +10,13 @@
 #include "platform/TrackBar.h"
 #include "player/TForm1.h"
 #include "playlist/PlaylistModel.h"
+#include "settings/SettingsRig.h"
 #include "support/ScriptedDialogs.h"
 
 namespace {
 
 // The main window over a simulated device that records every volume word and command.
-struct Window {
-    media::SimulatedDevice* device = nullptr;
-    media::MediaPlayer player{makeDevice()};
-    testsupport::ScriptedDialogs dialogs;
-    playlist::PlaylistModel playlist;
-    TForm1 form{player, dialogs, playlist, QByteArray()};
-
-    std::unique_ptr<media::MediaDevice> makeDevice() {
-        auto owned = std::make_unique<media::SimulatedDevice>();
-        device = owned.get();
-        return owned;
-    }
-};
+using settingsrig::Window;
 
 using Steps = std::function<void(TForm1&)>;
 
