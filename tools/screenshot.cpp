@@ -44,10 +44,10 @@ int main(int argc, char** argv) {
     media::MediaPlayer player(std::make_unique<media::SimulatedDevice>());
     playlist::PlaylistModel playlist;
     app::Windows windows = app::createWindows(player, dialogs, playlist, QByteArray());
-    if (!windows.form1) {
+    if (!windows.mainWindow) {
         return 1;
     }
-    TForm1& form1 = *windows.form1;
+    MainWindow& form1 = *windows.mainWindow;
     int failures = 0;
     QTimer::singleShot(500, [&] {
         const QPixmap picture = form1.grab();
@@ -72,9 +72,9 @@ int main(int argc, char** argv) {
             }
             // The other three windows, each shown once as its command shows it.
             const std::pair<QWidget*, const char*> windowsToShow[] = {
-                {windows.form2.get(), "Form2"},
-                {windows.about.get(), "about"},
-                {windows.form3.get(), "Form3"}};
+                {windows.playlistWindow.get(), "Form2"},
+                {windows.aboutWindow.get(), "about"},
+                {windows.associationWindow.get(), "Form3"}};
             for (const auto& [window, name] : windowsToShow) {
                 if (window == nullptr) {
                     continue;

@@ -25,5 +25,5 @@ chmod 700 "$home/runtime"
 env -u QT_QPA_PLATFORM HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
   XDG_RUNTIME_DIR="$home/runtime" LANG=zh_CN.UTF-8 \
   xvfb-run -a -s "-screen 0 800x600x24" \
-  "$build/src/app/xingfan-screenshot" "$out" "${out%.png}"
+  "$build/tools/xingfan-screenshot" "$out" "${out%.png}"
 echo "$out"

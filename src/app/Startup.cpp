@@ -41,23 +41,27 @@ Windows createWindows(media::MediaPlayer& player, platform::Dialogs& dialogs,
         platform::runReported(dialogs, nullptr, step);
     };
     make([&] {
-        windows.form1 = std::make_unique<TForm1>(player, dialogs, playlist, paramLine);
-        windows.form1->show();
+        windows.mainWindow = std::make_unique<MainWindow>(player, dialogs, playlist, paramLine);
+        windows.mainWindow->show();
     });
-    if (!windows.form1) {
+    if (!windows.mainWindow) {
         return windows;
     }
-    TForm1& form1 = *windows.form1;
+    MainWindow& mainWindow = *windows.mainWindow;
     // The main window knows each window as soon as it exists, so that the creation work of the
     // next one can already reach it through the main window.
     const auto tell = [&] {
-        form1.setWindows(windows.form2.get(), windows.about.get(), windows.form3.get());
+        mainWindow.setWindows(windows.playlistWindow.get(), windows.aboutWindow.get(),
+                              windows.associationWindow.get());
     };
-    make([&] { windows.form2 = std::make_unique<TForm2>(form1, dialogs, playlist); });
+    make([&] {
+        windows.playlistWindow =
+            std::make_unique<PlaylistWindow>(mainWindow, mainWindow, dialogs, playlist);
+    });
     tell();
-    make([&] { windows.about = std::make_unique<Tabout>(form1); });
+    make([&] { windows.aboutWindow = std::make_unique<AboutWindow>(mainWindow); });
     tell();
-    make([&] { windows.form3 = std::make_unique<TForm3>(form1); });
+    make([&] { windows.associationWindow = std::make_unique<AssociationWindow>(dialogs); });
     tell();
     return windows;
 }
@@ -91,10 +95,10 @@ int run(int argc, char** argv, const Services& services) {
     media::MediaPlayer player(services.makeDevice());
     playlist::PlaylistModel playlist;
     Windows windows = createWindows(player, *dialogs, playlist, paramLine);
-    if (!windows.form1) {
+    if (!windows.mainWindow) {
         return 0;
     }
-    guard.onActivate = [&windows] { windows.form1->WMActivateInstance(); };
+    guard.onActivate = [&windows] { windows.mainWindow->WMActivateInstance(); };
     QApplication::exec();
     guard.onActivate = nullptr;
     return 0;

@@ -5,10 +5,10 @@
 #include <functional>
 #include <memory>
 
-#include "about/Tabout.h"
-#include "association/TForm3.h"
-#include "player/TForm1.h"
-#include "playlist/TForm2.h"
+#include "about/AboutWindow.h"
+#include "association/AssociationWindow.h"
+#include "player/MainWindow.h"
+#include "playlist/PlaylistWindow.h"
 
 namespace media {
 class MediaDevice;
@@ -35,10 +35,10 @@ bool handOverToRunningInstance(InstanceGuard& guard, platform::Dialogs& dialogs)
 
 // The four windows, made in this order; destroyed in the reverse one.
 struct Windows {
-    std::unique_ptr<TForm1> form1;
-    std::unique_ptr<TForm2> form2;
-    std::unique_ptr<Tabout> about;
-    std::unique_ptr<TForm3> form3;
+    std::unique_ptr<MainWindow> mainWindow;
+    std::unique_ptr<PlaylistWindow> playlistWindow;
+    std::unique_ptr<AboutWindow> aboutWindow;
+    std::unique_ptr<AssociationWindow> associationWindow;
 };
 
 // Makes the windows, shows the main one and tells it the others. A failure that escapes a

@@ -1,12 +1,12 @@
 #include <QAction>
 
 #include "media/MediaPlayer.h"
-#include "player/TForm1.h"
+#include "player/MainWindow.h"
 
 // The channel choice: left, right or both. The three marks are plain check marks, set by each
 // command itself, in the order the commands have always set them.
 
-void TForm1::N19Click() {
+void MainWindow::chooseLeftChannel() {
     MediaPlayer.sendCommand("set all  audio all off");
     MediaPlayer.sendCommand("set all audio left on");
     N20->setChecked(false);
@@ -14,7 +14,7 @@ void TForm1::N19Click() {
     N21->setChecked(false);
 }
 
-void TForm1::N20Click() {
+void MainWindow::chooseRightChannel() {
     MediaPlayer.sendCommand("set all audio all off");
     MediaPlayer.sendCommand("set all audio right on");
     N19->setChecked(false);
@@ -22,7 +22,7 @@ void TForm1::N20Click() {
     N20->setChecked(true);
 }
 
-void TForm1::N21Click() {
+void MainWindow::chooseStereo() {
     MediaPlayer.sendCommand("set all audio left off");
     MediaPlayer.sendCommand("set all audio right off");
     MediaPlayer.sendCommand("set all audio all on");
@@ -32,7 +32,7 @@ void TForm1::N21Click() {
 }
 
 // At start the left channel is chosen; N19 carries its mark from the window's construction.
-void TForm1::SelectLeftChannelAtStart() {
+void MainWindow::selectLeftChannelAtStart() {
     MediaPlayer.sendCommand("set all  audio all off");
     MediaPlayer.sendCommand("set all audio left on");
 }

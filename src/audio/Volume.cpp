@@ -1,19 +1,19 @@
 #include "audio/VolumeWords.h"
 #include "media/MediaPlayer.h"
 #include "platform/TrackBar.h"
-#include "player/TForm1.h"
+#include "player/MainWindow.h"
 
 #include <QAction>
 
 // The volume bar, louder and softer, mute.
 
-void TForm1::TrackBar2Change() {
+void MainWindow::applyVolume() {
     MediaPlayer.waveOutSetVolume(audio::waveVolumeWord(TrackBar2->Position()));
 }
 
 // One position per step, not the bar's line size. Moving the bar sets the wave volume at once
 // (through TrackBar2Change); the aux volume follows from where the bar ended up.
-void TForm1::N23Click() {
+void MainWindow::softer() {
     const int p = TrackBar2->Position();
     if (p == audio::kVolumeBottom) {
         return;
@@ -22,7 +22,7 @@ void TForm1::N23Click() {
     MediaPlayer.auxSetVolume(audio::auxVolumeWord(TrackBar2->Position()));
 }
 
-void TForm1::N24Click() {
+void MainWindow::louder() {
     const int p = TrackBar2->Position();
     if (p == audio::kVolumeTop) {
         return;
@@ -33,19 +33,16 @@ void TForm1::N24Click() {
 
 // The check mark of N27 is the mute state. Muting parks the bar at the bottom and disables it;
 // the steps still move it meanwhile, and unmuting brings back the position from before.
-void TForm1::N27Click() {
-    if (N27->isChecked()) {
+void MainWindow::toggleMute() {
+    if (muted()) {
         N27->setChecked(false);
-        TrackBar2->setPosition(SavedVolume);
+        TrackBar2->setPosition(savedVolume_);
         TrackBar2->setEnabled(true);
     } else {
-        SavedVolume = TrackBar2->Position();
+        savedVolume_ = TrackBar2->Position();
         N27->setChecked(true);
         TrackBar2->setPosition(audio::kVolumeBottom);
         TrackBar2->setEnabled(false);
     }
 }
 
-void TForm1::ToolButton7Click() {
-    N27Click();
-}

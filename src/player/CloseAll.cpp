@@ -5,15 +5,15 @@
 #include "media/MediaPlayer.h"
 #include "platform/StatusBar.h"
 #include "platform/TrackBar.h"
-#include "player/TForm1.h"
+#include "player/MainWindow.h"
 
 // Close all: back to the idle state.
 
-void TForm1::N6Click() {
-    PlayMode = pmNone;
+void MainWindow::closeAll() {
+    playMode_ = PlayMode::None;
     Timer->stop();
     MediaPlayer.Close();
-    MediaPlayer.setFileName({});
+    loadFile({});
     Track->setEnabled(false);
     Track->setMax(1);
     Track->setMin(1);
@@ -26,12 +26,9 @@ void TForm1::N6Click() {
     ToolButton5->setEnabled(false);
     playBar->setPanelText(0, QStringLiteral("00:00"));
     playBar->setPanelText(1, QStringLiteral("00:00"));
-    ClearTrackMenu();
+    clearTrackMenu();
     playBar->setPanelText(2, QStringLiteral("没有播放"));
     playBar->setPanelText(3, QString());
     playBar->setPanelText(4, QStringLiteral("播放方式"));
 }
 
-void TForm1::ToolButton5Click() {
-    N6Click();
-}

@@ -7,7 +7,8 @@
 #include "platform/StatusBar.h"
 #include "platform/TrackBar.h"
 #include "player/PlaybackSupport.h"
-#include "player/TForm1.h"
+#include "player/TimeText.h"
+#include "player/MainWindow.h"
 #include "playlist/PlaylistModel.h"
 
 // The end of a file: repeat one, loop all, and what plays next.
@@ -22,62 +23,61 @@ constexpr int kRepeatOnImage = 7;
 
 }  // namespace
 
-void TForm1::PlayNext() {
+void MainWindow::continueAfterEnd() {
     bool failed = false;
     try {
-        const bool loopAll = N28->isChecked();
+        const bool wrap = loopAll();
         // The bar's selection end is the repeat switch: loop-all clears it without touching
         // the repeat button.
-        if (Track->SelEnd() != 0) {
+        if (repeatOneArmed()) {
             MediaPlayer.Open();
             MediaPlayer.setPosition(0);
             MediaPlayer.Play();
-        } else if (PlayMode == pmSingle) {
-            if (loopAll) {
+        } else if (playMode_ == PlayMode::Single) {
+            if (wrap) {
                 MediaPlayer.setPosition(0);
-                StartPlay();
+                startPlayback();
             } else {
-                N6Click();
+                closeAll();
             }
-        } else if (PlayMode == pmMulti) {
-            const bool atLast = TrackIndex > static_cast<int>(OpenfileFiles.size()) - 2;
+        } else if (playMode_ == PlayMode::Multi) {
+            const bool atLast = trackIndex_ > static_cast<int>(trackFiles_.size()) - 2;
             if (!atLast) {
-                playback::trackItem(*menu, TrackIndex)->setChecked(false);
-                TrackIndex = TrackIndex + 1;
-                playback::trackItem(*menu, TrackIndex)->setChecked(true);
-                MediaPlayer.setFileName(
-                    playback::trackFile(OpenfileFiles, TrackIndex).toStdString());
+                playback::trackItem(*menu, trackIndex_)->setChecked(false);
+                trackIndex_ = trackIndex_ + 1;
+                playback::trackItem(*menu, trackIndex_)->setChecked(true);
+                loadFile(playback::trackFile(trackFiles_, trackIndex_));
                 startFollowingFile();
-            } else if (loopAll) {
+            } else if (wrap) {
                 playback::trackItem(*menu, static_cast<int>(menu->actions().size()) - 1)
                     ->setChecked(false);
                 playback::trackItem(*menu, 0)->setChecked(true);
-                MediaPlayer.setFileName(playback::trackFile(OpenfileFiles, 0).toStdString());
-                TrackIndex = 0;
-                Paused = false;
-                meplay1Click();
+                loadFile(playback::trackFile(trackFiles_, 0));
+                trackIndex_ = 0;
+                paused_ = false;
+                play();
             } else {
-                N6Click();
+                closeAll();
             }
-        } else if (PlayMode == pmList) {
+        } else if (playMode_ == PlayMode::List) {
             const int current = playlist.currentIndex();
             const bool atLast = current + 1 >= playlist.count();
             if (!atLast) {
                 MediaPlayer.Close();
                 playlist.setSelected(current, false);
                 playlist.setSelected(current + 1, true);
-                MediaPlayer.setFileName(playlist.text(playlist.currentIndex()).toStdString());
+                loadFile(playlist.text(playlist.currentIndex()));
                 startFollowingFile();
-            } else if (loopAll) {
+            } else if (wrap) {
                 playlist.setSelected(0, true);
                 playlist.setSelected(playlist.count() - 1, false);
-                MediaPlayer.setFileName(playlist.text(0).toStdString());
-                Paused = false;
-                StartPlay();
+                loadFile(playlist.text(0));
+                paused_ = false;
+                startPlayback();
             } else {
                 playlist.setSelected(current, false);
                 playlist.setSelected(0, true);
-                N6Click();
+                closeAll();
             }
         }
         // Play mode 0: nothing is loaded, nothing follows.
@@ -85,37 +85,37 @@ void TForm1::PlayNext() {
         failed = true;
     }
     if (failed) {
-        HandlePlayError();
+        handlePlaybackFailure();
     }
 }
 
-void TForm1::startFollowingFile() {
+void MainWindow::startFollowingFile() {
     playBar->setPanelText(3, playback::shortNameText(MediaPlayer.FileName()));
     MediaPlayer.Open();
     MediaPlayer.setPosition(0);
     // Held at the bar's minimum.
     Track->setPosition(0);
-    meplay1Click();
+    play();
     playBar->setPanelText(1, totalTimeText(MediaPlayer.Length()));
 }
 
-void TForm1::ToolButton9Click() {
-    if (!RepeatOne) {
+void MainWindow::toggleRepeatOne() {
+    if (!repeatOne_) {
         ToolButton9->setIcon(QIcon(ImageList1.value(kRepeatOnImage)));
         Track->setSelStart(0);
         Track->setSelEnd(kRepeatBandEnd);
         ToolButton9->setToolTip(QStringLiteral("取消循环播放"));
-        RepeatOne = true;
+        repeatOne_ = true;
     } else {
         ToolButton9->setIcon(QIcon(ImageList1.value(kRepeatOffImage)));
         Track->setSelEnd(0);
-        RepeatOne = false;
+        repeatOne_ = false;
         ToolButton9->setToolTip(QStringLiteral("循环播放"));
     }
 }
 
-void TForm1::N28Click() {
-    if (N28->isChecked()) {
+void MainWindow::toggleLoopAll() {
+    if (loopAll()) {
         N28->setChecked(false);
         ToolButton9->setEnabled(true);
     } else {

@@ -8,7 +8,8 @@
 #include "platform/StatusBar.h"
 #include "platform/TrackBar.h"
 #include "player/PlaybackSupport.h"
-#include "player/TForm1.h"
+#include "player/TimeText.h"
+#include "player/MainWindow.h"
 #include "playlist/PlaylistModel.h"
 
 // Opening files and starting playback.
@@ -24,7 +25,8 @@ platform::FileDialogRequest openRequest(bool several) {
     request.filter = kOpenFilter;
     request.filterIndex = 1;
     request.multiSelect = several;
-    request.mustExist = true;
+    // A typed name of a missing file goes through and meets the missing-file question.
+    request.mustExist = false;
     return request;
 }
 
@@ -42,72 +44,67 @@ QByteArray upperTail(const QByteArray& name) {
 
 }  // namespace
 
+void MainWindow::loadFile(const QByteArray& fileName) {
+    MediaPlayer.setFileName(fileName.toStdString());
+}
+
 // The track list changes only together with the track menu, so that every item, shown or set
 // aside, always starts its own file.
-void TForm1::N2Click() {
+void MainWindow::openSeveral() {
     const QList<QByteArray> files = dialogs.chooseFiles(this, openRequest(true));
     if (files.isEmpty()) {
         return;
     }
-    Paused = false;
+    paused_ = false;
     if (files.size() == 1) {
-        MediaPlayer.setFileName(files.first().toStdString());
-        PlayMode = pmSingle;
+        loadFile(files.first());
+        playMode_ = PlayMode::Single;
         playBar->setPanelText(4, QStringLiteral("单曲播放"));
     } else {
-        MediaPlayer.setFileName(files.first().toStdString());
-        PlayMode = pmMulti;
-        TrackIndex = 0;
-        OpenfileFiles = files;
-        FillTrackMenu();
+        loadFile(files.first());
+        playMode_ = PlayMode::Multi;
+        trackIndex_ = 0;
+        trackFiles_ = files;
+        fillTrackMenu();
         playBar->setPanelText(4, QStringLiteral("多曲播放"));
     }
-    StartPlay();
+    startPlayback();
 }
 
-void TForm1::N3Click() {
+void MainWindow::openOne() {
     const QList<QByteArray> files = dialogs.chooseFiles(this, openRequest(false));
     if (files.isEmpty()) {
         return;
     }
     MediaPlayer.Close();
-    MediaPlayer.setFileName(files.first().toStdString());
-    PlayMode = pmSingle;
-    Paused = false;
+    loadFile(files.first());
+    playMode_ = PlayMode::Single;
+    paused_ = false;
     playBar->setPanelText(4, QStringLiteral("单曲播放"));
-    StartPlay();
+    startPlayback();
 }
 
-void TForm1::meplay1Click() {
+void MainWindow::play() {
     if (MediaPlayer.FileName().empty() && playlist.count() == 0) {
-        N2Click();
+        openSeveral();
         return;
     }
     if (MediaPlayer.FileName().empty()) {
-        MediaPlayer.setFileName(playlist.text(0).toStdString());
-        PlayMode = pmList;
-        Paused = false;
+        loadFile(playlist.text(0));
+        playMode_ = PlayMode::List;
+        paused_ = false;
         playBar->setPanelText(4, QStringLiteral("文件列表播放"));
     }
-    StartPlay();
+    startPlayback();
 }
 
-void TForm1::N9Click() {
-    meplay1Click();
-}
 
-void TForm1::ToolButton1Click() {
-    N2Click();
-}
 
-void TForm1::ToolButton2Click() {
-    N3Click();
-}
 
-void TForm1::StartPlay() {
+void MainWindow::startPlayback() {
     bool failed = false;
     try {
-        if (!Paused) {
+        if (!paused_) {
             MediaPlayer.Open();
         }
         MediaPlayer.Play();
@@ -131,10 +128,10 @@ void TForm1::StartPlay() {
         if (!Timer->isActive()) {
             Timer->start();
         }
-        if (PlayMode == pmMulti || PlayMode == pmList) {
+        if (playMode_ == PlayMode::Multi || playMode_ == PlayMode::List) {
             meplay4->setEnabled(true);
             meplay5->setEnabled(true);
-            if (PlayMode == pmList) {
+            if (playMode_ == PlayMode::List) {
                 menu->menuAction()->setVisible(false);
             }
         } else {
@@ -147,19 +144,19 @@ void TForm1::StartPlay() {
     // Handled outside the catch block: the boxes below run a modal loop and may start the
     // next file, which must not happen inside the handling of this failure.
     if (failed) {
-        HandlePlayError();
+        handlePlaybackFailure();
     }
 }
 
-void TForm1::HandlePlayError() {
+void MainWindow::handlePlaybackFailure() {
     Timer->stop();
     // A missing or unsupported file: OK goes on with the next file, anything else closes all.
     const auto askToGoOn = [this](const QString& text) {
         if (dialogs.message(this, text, QStringLiteral("星帆MP3"), platform::Buttons::OkCancel) ==
             platform::Answer::Ok) {
-            PlayNext();
+            continueAfterEnd();
         } else {
-            N6Click();
+            closeAll();
         }
     };
     switch (MediaPlayer.Error()) {
@@ -171,7 +168,7 @@ void TForm1::HandlePlayError() {
                             QStringLiteral("声音设备正在使用或声音设备错误") +
                                 QStringLiteral("\n\r") + QStringLiteral("       请重新启动"),
                             QStringLiteral("星帆MP3播放器"), platform::Buttons::Ok);
-            N6Click();
+            closeAll();
             break;
         case media::kErrExtensionNotFound:
             askToGoOn(QStringLiteral("系统不支持的文件类型，是否继续？"));
@@ -183,14 +180,14 @@ void TForm1::HandlePlayError() {
     }
 }
 
-void TForm1::CommandLineStart() {
+void MainWindow::playCommandLineFile() {
     // A name ending in ".qyl" is a playlist, which the playlist window loads and plays.
-    if (ParamLine.isEmpty() || upperTail(ParamLine) == ".QYL") {
+    if (commandLine_.isEmpty() || upperTail(commandLine_) == ".QYL") {
         return;
     }
     // Unchanged, leading blank included: the media player drops it when only the name
     // without it exists.
-    MediaPlayer.setFileName(ParamLine.toStdString());
-    PlayMode = pmSingle;
-    StartPlay();
+    loadFile(commandLine_);
+    playMode_ = PlayMode::Single;
+    startPlayback();
 }

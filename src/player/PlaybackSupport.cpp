@@ -7,11 +7,14 @@
 #include <stdexcept>
 #include <string>
 
-#include "player/TForm1.h"
 #include "playlist/DisplayText.h"
 #include "playlist/PlaylistModel.h"
 
 namespace playback {
+
+QByteArray shortName(const QByteArray& fileName) {
+    return fileName.mid(fileName.lastIndexOf('/') + 1);
+}
 
 QString shortNameText(const std::string& fileName) {
     return playlist::displayText(shortName(QByteArray::fromStdString(fileName)));

@@ -4,7 +4,8 @@
 #include "platform/StatusBar.h"
 #include "platform/TrackBar.h"
 #include "player/PlaybackSupport.h"
-#include "player/TForm1.h"
+#include "player/TimeText.h"
+#include "player/MainWindow.h"
 
 // The one-second tick and the progress bar as a seek control.
 
@@ -19,7 +20,7 @@ constexpr std::int64_t kTickMarks = 10;
 }  // namespace
 
 // Every value is queried anew where it is used: the device plays on between the queries.
-void TForm1::TimerTimer() {
+void MainWindow::updateProgress() {
     bool failed = false;
     try {
         Track->setEnabled(MediaPlayer.Mode() == media::Mode::Playing);
@@ -29,17 +30,17 @@ void TForm1::TimerTimer() {
         Track->setPosition(playback::toBarValue(MediaPlayer.Position()));
         playBar->setPanelText(0, elapsedTimeText(MediaPlayer.Position()));
         if (MediaPlayer.Position() == MediaPlayer.Length()) {
-            PlayNext();
+            continueAfterEnd();
         }
     } catch (...) {
         failed = true;
     }
     if (failed) {
-        HandlePlayError();
+        handlePlaybackFailure();
     }
 }
 
-void TForm1::TrackChange() {
+void MainWindow::seekToProgressBar() {
     if (MediaPlayer.Mode() != media::Mode::Playing) {
         return;
     }

@@ -1,10 +1,4 @@
-#include "player/TForm1.h"
-
-// Short names and the fixed time texts of the status bar.
-
-QByteArray shortName(const QByteArray& fileName) {
-    return fileName.mid(fileName.lastIndexOf('/') + 1);
-}
+#include "player/TimeText.h"
 
 namespace {
 qint64 minutesOf(qint64 units) {

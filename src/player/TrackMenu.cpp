@@ -3,28 +3,28 @@
 
 #include "media/MediaPlayer.h"
 #include "player/PlaybackSupport.h"
-#include "player/TForm1.h"
+#include "player/MainWindow.h"
 #include "playlist/DisplayText.h"
 
 // The track menu of play mode 2.
 
-void TForm1::TrackMenuClick(QAction* item) {
-    playback::trackItem(*menu, TrackIndex)->setChecked(false);
-    TrackIndex = static_cast<int>(menu->actions().indexOf(item));
-    playback::trackItem(*menu, TrackIndex)->setChecked(true);
-    MediaPlayer.setFileName(playback::trackFile(OpenfileFiles, TrackIndex).toStdString());
-    Paused = false;
-    meplay1Click();
+void MainWindow::playTrack(QAction* item) {
+    playback::trackItem(*menu, trackIndex_)->setChecked(false);
+    trackIndex_ = static_cast<int>(menu->actions().indexOf(item));
+    playback::trackItem(*menu, trackIndex_)->setChecked(true);
+    loadFile(playback::trackFile(trackFiles_, trackIndex_));
+    paused_ = false;
+    play();
 }
 
-void TForm1::FillTrackMenu() {
-    ClearTrackMenu();
-    for (int k = 0; k < OpenfileFiles.size(); ++k) {
+void MainWindow::fillTrackMenu() {
+    clearTrackMenu();
+    for (int k = 0; k < trackFiles_.size(); ++k) {
         // Owned by the window; clearing the menu destroys it.
-        auto* item = new QAction(playlist::displayText(shortName(OpenfileFiles.at(k))), this);
+        auto* item = new QAction(playlist::displayText(playback::shortName(trackFiles_.at(k))), this);
         item->setCheckable(true);
         connect(item, &QAction::triggered, this,
-                [this, item] { runReported([this, item] { TrackMenuClick(item); }); });
+                [this, item] { runReported([this, item] { playTrack(item); }); });
         menu->addAction(item);
         if (k == 0) {
             item->setChecked(true);
@@ -33,7 +33,7 @@ void TForm1::FillTrackMenu() {
     menu->menuAction()->setVisible(true);
 }
 
-void TForm1::ClearTrackMenu() {
+void MainWindow::clearTrackMenu() {
     const QList<QAction*> items = menu->actions();
     for (QAction* item : items) {
         menu->removeAction(item);

@@ -7,7 +7,7 @@
 #include "platform/StatusBar.h"
 #include "platform/TrackBar.h"
 #include "player/PlaybackSupport.h"
-#include "player/TForm1.h"
+#include "player/MainWindow.h"
 #include "playlist/PlaylistModel.h"
 
 // Transport commands: pause, stop, back, forward, next, previous.
@@ -19,7 +19,7 @@ constexpr std::int64_t kSeekStep = 10000;
 
 }  // namespace
 
-void TForm1::meplay2Click() {
+void MainWindow::pause() {
     MediaPlayer.Stop();
     meplay1->setEnabled(true);
     meplay2->setEnabled(false);
@@ -28,12 +28,12 @@ void TForm1::meplay2Click() {
     N10->setEnabled(true);
     Timer->stop();
     // StartPlay then plays on from here without opening the file again.
-    Paused = true;
+    paused_ = true;
     playBar->setPanelText(3, playback::shortNameText(MediaPlayer.FileName()));
     playBar->setPanelText(2, QStringLiteral("暂停播放。。。"));
 }
 
-void TForm1::meplay3Click() {
+void MainWindow::stop() {
     // Reopening leaves the file open, stopped and at its start.
     MediaPlayer.Close();
     MediaPlayer.Open();
@@ -46,62 +46,61 @@ void TForm1::meplay3Click() {
     playBar->setPanelText(2, QStringLiteral("停止播放..."));
 }
 
-void TForm1::meplay4Click() {
+void MainWindow::previous() {
     Timer->stop();
-    const bool loopAll = N28->isChecked();
-    if (PlayMode == pmMulti) {
-        if (TrackIndex != 0) {
-            playback::trackItem(*menu, TrackIndex)->setChecked(false);
-            MediaPlayer.setFileName(
-                playback::trackFile(OpenfileFiles, TrackIndex - 1).toStdString());
-            TrackIndex = TrackIndex - 1;
-            playback::trackItem(*menu, TrackIndex)->setChecked(true);
-            Paused = false;
-            StartPlay();
-        } else if (loopAll) {
-            const int last = static_cast<int>(OpenfileFiles.size()) - 1;
+    const bool wrap = loopAll();
+    if (playMode_ == PlayMode::Multi) {
+        if (trackIndex_ != 0) {
+            playback::trackItem(*menu, trackIndex_)->setChecked(false);
+            loadFile(playback::trackFile(trackFiles_, trackIndex_ - 1));
+            trackIndex_ = trackIndex_ - 1;
+            playback::trackItem(*menu, trackIndex_)->setChecked(true);
+            paused_ = false;
+            startPlayback();
+        } else if (wrap) {
+            const int last = static_cast<int>(trackFiles_.size()) - 1;
             playback::trackItem(*menu, static_cast<int>(menu->actions().size()) - 1)
                 ->setChecked(true);
             playback::trackItem(*menu, 0)->setChecked(false);
-            MediaPlayer.setFileName(playback::trackFile(OpenfileFiles, last).toStdString());
-            TrackIndex = last;
+            loadFile(playback::trackFile(trackFiles_, last));
+            trackIndex_ = last;
             MediaPlayer.setPosition(0);
-            Paused = false;
-            StartPlay();
+            paused_ = false;
+            startPlayback();
         } else {
-            N6Click();
+            closeAll();
         }
-    } else if (PlayMode == pmList) {
+    } else if (playMode_ == PlayMode::List) {
         const int current = playlist.currentIndex();
         if (current != 0) {
             MediaPlayer.Close();
             playlist.setSelected(current, false);
             playlist.setSelected(current - 1, true);
-            MediaPlayer.setFileName(playlist.text(playlist.currentIndex()).toStdString());
-            Paused = false;
-            StartPlay();
-        } else if (loopAll) {
+            loadFile(playlist.text(playlist.currentIndex()));
+            paused_ = false;
+            startPlayback();
+        } else if (wrap) {
             playlist.setSelected(0, false);
             playlist.setSelected(playlist.count() - 1, true);
-            MediaPlayer.setFileName(playlist.text(playlist.currentIndex()).toStdString());
+            loadFile(playlist.text(playlist.currentIndex()));
             MediaPlayer.setPosition(0);
-            Paused = false;
-            StartPlay();
+            paused_ = false;
+            startPlayback();
         } else {
             playlist.setSelected(0, false);
             playlist.setSelected(0, true);
-            N6Click();
+            closeAll();
         }
     }
     // Play modes 0 and 1 have no previous file: only the timer stops.
 }
 
-void TForm1::meplay5Click() {
+void MainWindow::next() {
     // The device stands stopped at the end; the next tick treats it as a file that has ended.
     MediaPlayer.setPosition(MediaPlayer.Length());
 }
 
-void TForm1::meplay6Click() {
+void MainWindow::stepBack() {
     if (MediaPlayer.Position() <= kSeekStep) {
         return;
     }
@@ -111,7 +110,7 @@ void TForm1::meplay6Click() {
     MediaPlayer.Play();
 }
 
-void TForm1::meplay7Click() {
+void MainWindow::stepForward() {
     if (MediaPlayer.Position() >= MediaPlayer.Length() - kSeekStep) {
         return;
     }
@@ -120,10 +119,4 @@ void TForm1::meplay7Click() {
     MediaPlayer.Play();
 }
 
-void TForm1::N10Click() {
-    meplay3Click();
-}
 
-void TForm1::N11Click() {
-    meplay2Click();
-}

@@ -9,7 +9,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
-#include "player/TForm1.h"
+#include "player/MainWindow.h"
 #include "playlist/DefaultPlaylist.h"
 #include "playlist/PlaylistFile.h"
 #include "playlist/PlaylistModel.h"
@@ -42,7 +42,7 @@ QString readWithDefault(platform::Registry& registry, const QString& name) {
 
 // A missing, unreadable or damaged background file is no failure of start-up: the built-in
 // picture stays and the settings are still read.
-void TForm1::LoadBackground() {
+void MainWindow::loadBackground() {
     const QString path = backgroundFile();
     if (!QFile::exists(path)) {
         return;
@@ -54,7 +54,7 @@ void TForm1::LoadBackground() {
     }
 }
 
-void TForm1::ReadSettings() {
+void MainWindow::readSettings() {
     platform::Registry registry(platform::Registry::LocalMachine);
     registry.OpenKey(settings::kSettingsKey, true);
 
@@ -71,8 +71,8 @@ void TForm1::ReadSettings() {
 }
 
 // Hiding the background keeps the picture: it is still saved at exit.
-void TForm1::N16Click() {
-    if (N16->isChecked()) {
+void MainWindow::toggleBackground() {
+    if (backgroundShown()) {
         N16->setChecked(false);
         N17->setEnabled(false);
         Image1->setVisible(false);
@@ -84,7 +84,7 @@ void TForm1::N16Click() {
 }
 
 // A file that is not a bitmap raises, so the error report shows it and the picture stays.
-void TForm1::N17Click() {
+void MainWindow::chooseBackground() {
     platform::FileDialogRequest request;
     request.kind = platform::FileDialogRequest::Kind::Picture;
     request.filter = QStringLiteral("Bitmaps (*.bmp)|*.bmp");
@@ -95,8 +95,8 @@ void TForm1::N17Click() {
     Image1->setPixmap(QPixmap::fromImage(settings::loadBitmapFile(QFile::decodeName(files[0]))));
 }
 
-void TForm1::N7Click() {
-    if (!ExitSequence()) {
+void MainWindow::exitProgram() {
+    if (!runExitSequence()) {
         return;
     }
     exiting_ = true;  // the window's close below must not run the sequence again
@@ -104,21 +104,18 @@ void TForm1::N7Click() {
     QApplication::quit();
 }
 
-void TForm1::ToolButton8Click() {
-    N7Click();
-}
 
 // Each step runs only when the one before it succeeded; a failure is reported and the program
 // goes on, with what was written before it kept.
-bool TForm1::ExitSequence() {
+bool MainWindow::runExitSequence() {
     bool ended = false;
     runReported([&] {
         playlist::WritePlaylist(playlist::defaultPlaylistPath(), playlist);
 
         platform::Registry registry(platform::Registry::LocalMachine);
         registry.OpenKey(settings::kSettingsKey, true);
-        registry.WriteString(settings::kBackgroundShown, settings::onOff(N16->isChecked()));
-        registry.WriteString(settings::kLoopAll, settings::onOff(N28->isChecked()));
+        registry.WriteString(settings::kBackgroundShown, settings::onOff(backgroundShown()));
+        registry.WriteString(settings::kLoopAll, settings::onOff(loopAll()));
         registry.CloseKey();
 
         settings::saveBitmapFile(Image1->pixmap().toImage(), backgroundFile());

@@ -8,36 +8,32 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include "about/Tabout.h"
+#include "about/AboutWindow.h"
 #include "media/MediaPlayer.h"
 #include "media/SimulatedDevice.h"
-#include "player/TForm1.h"
+#include "player/MainWindow.h"
 #include "playlist/PlaylistModel.h"
-#include "support/ScriptedDialogs.h"
+#include "support/MainWindowRig.h"
 
 namespace {
 
-struct Fixture {
-    media::SimulatedDevice* device = nullptr;
-    media::MediaPlayer player{make()};
-    testsupport::ScriptedDialogs dialogs;
-    playlist::PlaylistModel playlist;
-    TForm1 form1{player, dialogs, playlist, QByteArray()};
-    Tabout about{form1};
-    QList<QUrl> opened;
+testsupport::MainWindowRig::Options withAboutWindow() {
+    testsupport::MainWindowRig::Options options;
+    options.aboutWindow = true;
+    return options;
+}
 
-    Fixture() {
-        form1.setWindows(nullptr, &about, nullptr);
+// The main window with the about window made after it; links handed to the desktop are kept.
+struct Fixture : testsupport::MainWindowRig {
+    Fixture() : MainWindowRig(withAboutWindow()), about(*aboutWindow), form1(*form) {
         about.openUrl = [this](const QUrl& url) {
             opened.append(url);
             return true;
         };
     }
-    std::unique_ptr<media::MediaDevice> make() {
-        auto owned = std::make_unique<media::SimulatedDevice>();
-        device = owned.get();
-        return owned;
-    }
+    AboutWindow& about;
+    MainWindow& form1;
+    QList<QUrl> opened;
 };
 
 void send(QWidget* widget, QEvent::Type type, QPoint at) {
@@ -54,15 +50,15 @@ void click(QWidget* widget) {
     send(widget, QEvent::MouseButtonRelease, middle);
 }
 
-TEST(CdDoor, StartClosesTheDoorFirstAndTakesItAsClosed) {
+TEST(AboutAndDoorTest, StartClosesTheDoorFirstAndTakesItAsClosed) {
     Fixture f;
     ASSERT_FALSE(f.device->commands().empty());
     EXPECT_EQ(f.device->commands().front(), "set cdaudio door closed");
-    EXPECT_TRUE(f.form1.DoorClosed);
+    EXPECT_TRUE(f.form1.door().closed());
 }
 
 // The menu items send their command and leave the flag; the button follows only the flag.
-TEST(CdDoor, ToggleButtonFollowsItsFlagWhateverTheMenuDid) {
+TEST(AboutAndDoorTest, ToggleButtonFollowsItsFlagWhateverTheMenuDid) {
     enum Step { Toggle, MenuOpen, MenuClose };
     const std::string open = "set cdaudio door open";
     const std::string closed = "set cdaudio door closed";
@@ -95,11 +91,11 @@ TEST(CdDoor, ToggleButtonFollowsItsFlagWhateverTheMenuDid) {
             }
         }
         EXPECT_EQ(f.device->commands(), c.commands);
-        EXPECT_EQ(f.form1.DoorClosed, c.doorClosed);
+        EXPECT_EQ(f.form1.door().closed(), c.doorClosed);
     }
 }
 
-TEST(AboutWindow, ShowingDisablesTheMainWindowAndEveryCloseEnablesIt) {
+TEST(AboutAndDoorTest, ShowingDisablesTheMainWindowAndEveryCloseEnablesIt) {
     Fixture f;
     const std::function<void(Fixture&)> openers[] = {
         [](Fixture& f) { f.form1.N26->trigger(); },
@@ -124,7 +120,7 @@ TEST(AboutWindow, ShowingDisablesTheMainWindowAndEveryCloseEnablesIt) {
     }
 }
 
-TEST(AboutWindow, LinksOpenTheHomePageAndTheConfiguredMailAddress) {
+TEST(AboutAndDoorTest, LinksOpenTheHomePageAndTheConfiguredMailAddress) {
     Fixture f;
     f.about.show();
     click(f.about.Label5);
@@ -139,7 +135,7 @@ TEST(AboutWindow, LinksOpenTheHomePageAndTheConfiguredMailAddress) {
     }
 }
 
-TEST(AboutWindow, LinkLabelsLightUpUnderThePointerAndCalmDownOverTheGroupBox) {
+TEST(AboutAndDoorTest, LinkLabelsLightUpUnderThePointerAndCalmDownOverTheGroupBox) {
     Fixture f;
     f.about.show();
     const QColor lime(0, 255, 0);

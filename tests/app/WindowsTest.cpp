@@ -8,22 +8,22 @@
 
 namespace {
 
-TEST(Windows, FourWindowsInOrderAndOnlyTheMainOneShows) {
+TEST(WindowsTest, FourWindowsInOrderAndOnlyTheMainOneShows) {
     testsupport::ScriptedDialogs dialogs;
     media::MediaPlayer player(std::make_unique<media::SimulatedDevice>());
     playlist::PlaylistModel playlist;
     app::Windows windows = app::createWindows(player, dialogs, playlist, " /music/a.qyl");
-    ASSERT_TRUE(windows.form1 && windows.form2 && windows.about && windows.form3);
-    EXPECT_TRUE(windows.form1->isVisible());
-    EXPECT_FALSE(windows.form2->isVisible());
-    EXPECT_FALSE(windows.about->isVisible());
-    EXPECT_FALSE(windows.form3->isVisible());
-    EXPECT_EQ(windows.form1->Form2, windows.form2.get());
-    EXPECT_EQ(windows.form1->about, windows.about.get());
-    EXPECT_EQ(windows.form1->Form3, windows.form3.get());
-    EXPECT_EQ(windows.form1->ParamLine, QByteArray(" /music/a.qyl"));
-    EXPECT_EQ((QStringList{windows.form1->objectName(), windows.form2->objectName(),
-                           windows.about->objectName(), windows.form3->objectName()}),
+    ASSERT_TRUE(windows.mainWindow && windows.playlistWindow && windows.aboutWindow && windows.associationWindow);
+    EXPECT_TRUE(windows.mainWindow->isVisible());
+    EXPECT_FALSE(windows.playlistWindow->isVisible());
+    EXPECT_FALSE(windows.aboutWindow->isVisible());
+    EXPECT_FALSE(windows.associationWindow->isVisible());
+    EXPECT_EQ(windows.mainWindow->playlistWindow(), windows.playlistWindow.get());
+    EXPECT_EQ(windows.mainWindow->aboutWindow(), windows.aboutWindow.get());
+    EXPECT_EQ(windows.mainWindow->associationWindow(), windows.associationWindow.get());
+    EXPECT_EQ(windows.mainWindow->commandLine(), QByteArray(" /music/a.qyl"));
+    EXPECT_EQ((QStringList{windows.mainWindow->objectName(), windows.playlistWindow->objectName(),
+                           windows.aboutWindow->objectName(), windows.associationWindow->objectName()}),
               (QStringList{"Form1", "Form2", "about", "Form3"}));
 }
 

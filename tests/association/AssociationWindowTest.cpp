@@ -9,14 +9,14 @@
 #include <optional>
 
 #include "KeyFile.h"
-#include "association/TForm3.h"
+#include "association/AssociationWindow.h"
 #include "media/MediaPlayer.h"
 #include "media/SimulatedDevice.h"
 #include "platform/Registry.h"
-#include "player/TForm1.h"
+#include "player/MainWindow.h"
 #include "playlist/PlaylistModel.h"
 #include "settings/SettingsKeys.h"
-#include "support/ScriptedDialogs.h"
+#include "support/MainWindowRig.h"
 
 using platform::Registry;
 
@@ -67,11 +67,8 @@ QByteArray bytesOf(const QString& path) {
 
 // A fresh store and desktop for every case, then the main window over a simulated device.
 struct Rig {
-    media::MediaPlayer player{std::make_unique<media::SimulatedDevice>()};
-    testsupport::ScriptedDialogs dialogs;
-    playlist::PlaylistModel playlist;
-    std::unique_ptr<TForm1> form1;
-    std::unique_ptr<TForm3> form3;
+    std::unique_ptr<testsupport::MainWindowRig> window;
+    AssociationWindow* form3 = nullptr;
 
     Rig() {
         for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
@@ -81,10 +78,12 @@ struct Rig {
     }
     // Start-up: the association window is created last, over the main window.
     void start() {
-        form1 = std::make_unique<TForm1>(player, dialogs, playlist, QByteArray());
-        form3 = std::make_unique<TForm3>(*form1);
-        form1->setWindows(nullptr, nullptr, form3.get());
+        testsupport::MainWindowRig::Options options;
+        options.associationWindow = true;
+        window = std::make_unique<testsupport::MainWindowRig>(std::move(options));
+        form3 = window->associationWindow.get();
     }
+    testsupport::ScriptedDialogs& dialogs() { return window->dialogs; }
     void confirm(bool mp3, bool qyl) {
         form3->mp3box->setChecked(mp3);
         form3->qylbox->setChecked(qyl);
@@ -92,7 +91,7 @@ struct Rig {
     }
 };
 
-TEST(Association, EveryStartAppliesTheStoredChoiceWithoutWritingIt) {
+TEST(AssociationWindowTest, EveryStartAppliesTheStoredChoiceWithoutWritingIt) {
     const struct {
         const char* name;
         std::optional<QString> mp3Setting;
@@ -131,7 +130,7 @@ TEST(Association, EveryStartAppliesTheStoredChoiceWithoutWritingIt) {
 
         rig.start();
 
-        EXPECT_TRUE(rig.dialogs.errors.isEmpty()) << rig.dialogs.errors.join('\n').toStdString();
+        EXPECT_TRUE(rig.dialogs().errors.isEmpty()) << rig.dialogs().errors.join('\n').toStdString();
         EXPECT_FALSE(rig.form3->isVisible());
         EXPECT_EQ(rig.form3->mp3box->isChecked(), c.mp3On);
         EXPECT_EQ(rig.form3->qylbox->isChecked(), c.qylOn);
@@ -155,7 +154,7 @@ TEST(Association, EveryStartAppliesTheStoredChoiceWithoutWritingIt) {
     }
 }
 
-TEST(Association, QylOffEmptiesOnlyTheLinkAndOnWritesEverythingAgain) {
+TEST(AssociationWindowTest, QylOffEmptiesOnlyTheLinkAndOnWritesEverythingAgain) {
     Rig rig;
     rig.start();
     const auto desktopDefault = [&] {
@@ -181,10 +180,10 @@ TEST(Association, QylOffEmptiesOnlyTheLinkAndOnWritesEverythingAgain) {
     EXPECT_EQ(defaultOf(Registry::ClassesRoot, ".qyl"), "qyl file");
     EXPECT_EQ(defaultOf(Registry::ClassesRoot, "qyl file\\shell\\open\\command"), command());
     EXPECT_EQ(defaultOf(Registry::ClassesRoot, "qyl file\\defaultIcon"), icon());
-    EXPECT_TRUE(rig.dialogs.errors.isEmpty());
+    EXPECT_TRUE(rig.dialogs().errors.isEmpty());
 }
 
-TEST(Association, CancelWritesNothingAndKeepsTheMarksForNextTime) {
+TEST(AssociationWindowTest, CancelWritesNothingAndKeepsTheMarksForNextTime) {
     Rig rig;
     rig.start();
     const QStringList files = {
@@ -195,9 +194,9 @@ TEST(Association, CancelWritesNothingAndKeepsTheMarksForNextTime) {
         before << bytesOf(file);
     }
 
-    rig.form1->N29->trigger();
+    rig.window->form->N29->trigger();
     EXPECT_TRUE(rig.form3->isVisible());
-    EXPECT_TRUE(rig.form1->isEnabled());  // modeless
+    EXPECT_TRUE(rig.window->form->isEnabled());  // modeless
     rig.form3->mp3box->setChecked(true);
     rig.form3->SpeedButton2->click();
     EXPECT_FALSE(rig.form3->isVisible());
@@ -205,7 +204,7 @@ TEST(Association, CancelWritesNothingAndKeepsTheMarksForNextTime) {
         EXPECT_EQ(bytesOf(files[i]), before[i]) << files[i].toStdString();
     }
 
-    rig.form1->N29->trigger();
+    rig.window->form->N29->trigger();
     EXPECT_TRUE(rig.form3->mp3box->isChecked());
     rig.form3->SpeedButton1->click();
     EXPECT_FALSE(rig.form3->isVisible());
@@ -221,24 +220,24 @@ void blockClassesStore() {
     QDir().mkpath(file);
 }
 
-TEST(Association, AFailedWriteAtStartIsReportedAndStartUpGoesOn) {
+TEST(AssociationWindowTest, AFailedWriteAtStartIsReportedAndStartUpGoesOn) {
     Rig rig;
     put(Registry::LocalMachine, settings::kSettingsKey, settings::kAssociateMp3, "1");
     blockClassesStore();
     rig.start();
-    EXPECT_EQ(rig.dialogs.errors.size(), 1);
+    EXPECT_EQ(rig.dialogs().errors.size(), 1);
     ASSERT_NE(rig.form3, nullptr);
     EXPECT_TRUE(rig.form3->mp3box->isChecked());
     EXPECT_FALSE(rig.form3->qylbox->isChecked());
 }
 
-TEST(Association, AFailedWriteOnConfirmIsReportedAndTheWindowStays) {
+TEST(AssociationWindowTest, AFailedWriteOnConfirmIsReportedAndTheWindowStays) {
     Rig rig;
     rig.start();
     blockClassesStore();
-    rig.form1->N29Click();
+    rig.window->form->N29Click();
     rig.confirm(true, false);
-    EXPECT_EQ(rig.dialogs.errors.size(), 1);
+    EXPECT_EQ(rig.dialogs().errors.size(), 1);
     EXPECT_TRUE(rig.form3->isVisible());
     // The settings were written before the failing step and stay written.
     EXPECT_EQ(setting(settings::kAssociateMp3), "1");

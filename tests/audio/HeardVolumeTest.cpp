@@ -11,9 +11,7 @@
 #include "media/EngineDevice.h"
 #include "media/MediaPlayer.h"
 #include "platform/TrackBar.h"
-#include "player/TForm1.h"
-#include "playlist/PlaylistModel.h"
-#include "support/ScriptedDialogs.h"
+#include "support/MainWindowRig.h"
 
 // What the speakers get from the volume bar, mute and the channel commands, on samples the real
 // engine renders into a capturing null output. The test file carries 440 Hz on the left and
@@ -24,33 +22,35 @@ namespace {
 using mediatest::kToneAmplitude;
 using mediatest::toneAmplitude;
 
-struct Window {
-    std::shared_ptr<std::vector<float>> capture = std::make_shared<std::vector<float>>();
-    media::MediaPlayer player;
-    testsupport::ScriptedDialogs dialogs;
-    playlist::PlaylistModel playlist;
-    TForm1 form{player, dialogs, playlist, QByteArray()};
+testsupport::MainWindowRig::Options engineOptions(bool paced,
+                                                  std::shared_ptr<std::vector<float>> capture) {
+    media::EngineDevice::Options engine;
+    engine.output = media::OutputKind::Null;
+    engine.paced = paced;
+    engine.capture = std::move(capture);
+    testsupport::MainWindowRig::Options options;
+    options.device = std::make_unique<media::EngineDevice>(engine);
+    return options;
+}
 
-    explicit Window(bool paced) : player(makeDevice(paced)) {}
-
-    std::unique_ptr<media::MediaDevice> makeDevice(bool paced) {
-        media::EngineDevice::Options options;
-        options.output = media::OutputKind::Null;
-        options.paced = paced;
-        options.capture = capture;
-        return std::make_unique<media::EngineDevice>(options);
-    }
+// The main window over the real engine, whose null output keeps every frame it would play.
+struct Window : testsupport::MainWindowRig {
+    explicit Window(bool paced,
+                    std::shared_ptr<std::vector<float>> sink = std::make_shared<std::vector<float>>())
+        : MainWindowRig(engineOptions(paced, sink)), capture(std::move(sink)) {}
 
     void play(const std::string& file) {
         player.setFileName(file);
         player.Open();
         player.Play();
     }
+
+    std::shared_ptr<std::vector<float>> capture;
 };
 
-using Steps = std::function<void(TForm1&)>;
+using Steps = std::function<void(MainWindow&)>;
 
-TEST(HeardVolume, BarMuteAndChannelsChangeWhatIsHeard) {
+TEST(HeardVolumeTest, BarMuteAndChannelsChangeWhatIsHeard) {
     struct Case {
         const char* name;
         Steps steps;
@@ -58,23 +58,23 @@ TEST(HeardVolume, BarMuteAndChannelsChangeWhatIsHeard) {
         // source) on the left speaker, then on the right speaker.
         double left440, left1000, right440, right1000;
     };
-    const auto dragTo = [](int p) { return [p](TForm1& f) { f.TrackBar2->userMoveTo(p); }; };
+    const auto dragTo = [](int p) { return [p](MainWindow& f) { f.TrackBar2->userMoveTo(p); }; };
     const auto all = [](std::vector<Steps> steps) {
-        return [steps](TForm1& f) {
+        return [steps](MainWindow& f) {
             for (const Steps& step : steps) {
                 step(f);
             }
         };
     };
-    const Steps stereo = [](TForm1& f) { f.N21Click(); };
-    const Steps mute = [](TForm1& f) { f.N27Click(); };
+    const Steps stereo = [](MainWindow& f) { f.N21Click(); };
+    const Steps mute = [](MainWindow& f) { f.N27Click(); };
     const double half = 32767.0 / 65535;
     const std::vector<Case> cases = {
-        {"as started: the left channel on both speakers", [](TForm1&) {}, 1, 0, 1, 0},
+        {"as started: the left channel on both speakers", [](MainWindow&) {}, 1, 0, 1, 0},
         {"stereo", stereo, 1, 0, 0, 1},
-        {"right channel", [](TForm1& f) { f.N20Click(); }, 0, 1, 0, 1},
+        {"right channel", [](MainWindow& f) { f.N20Click(); }, 0, 1, 0, 1},
         {"stereo, bar halfway down", all({stereo, dragTo(32768)}), half, 0, 0, half},
-        {"stereo, one step softer", all({stereo, [](TForm1& f) { f.N23Click(); }}), 1, 0, 0, 1},
+        {"stereo, one step softer", all({stereo, [](MainWindow& f) { f.N23Click(); }}), 1, 0, 0, 1},
         {"stereo, muted", all({stereo, dragTo(16384), mute}), 0, 0, 0, 0},
         {"stereo, mute undone", all({stereo, dragTo(49151), mute, mute}), 0.25, 0, 0, 0.25},
         {"left channel, bar at the bottom", dragTo(65535), 0, 0, 0, 0},
@@ -82,7 +82,7 @@ TEST(HeardVolume, BarMuteAndChannelsChangeWhatIsHeard) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Window w(false);
-        c.steps(w.form);
+        c.steps(*w.form);
         w.play(mediatest::fixture("stereo.wav"));
         ASSERT_TRUE(mediatest::waitUntilStopped(w.player.device()));
         ASSERT_EQ(w.capture->size(), 2u * mediatest::kFixtureFrames);
@@ -101,15 +101,15 @@ TEST(HeardVolume, BarMuteAndChannelsChangeWhatIsHeard) {
 }
 
 // Ending while a file plays stops the sound at once: nothing more reaches the output.
-TEST(HeardVolume, ExitWhilePlayingEndsTheSound) {
+TEST(HeardVolumeTest, ExitWhilePlayingEndsTheSound) {
     Window w(true);
     w.play(mediatest::fixture("stereo.wav"));
-    w.form.Timer->start();
+    w.form->Timer->start();
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     ASSERT_GT(w.player.Position(), 0);
 
     const auto before = std::chrono::steady_clock::now();
-    ASSERT_TRUE(w.form.ExitSequence());
+    ASSERT_TRUE(w.form->runExitSequence());
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
     EXPECT_FALSE(w.player.device().isOpen());
     // The capture is read only now that nothing plays.

@@ -8,23 +8,22 @@
 #include "media/MediaPlayer.h"
 #include "media/SimulatedDevice.h"
 #include "platform/TrackBar.h"
-#include "player/TForm1.h"
+#include "player/MainWindow.h"
 #include "playlist/PlaylistModel.h"
-#include "settings/SettingsRig.h"
-#include "support/ScriptedDialogs.h"
+#include "support/MainWindowRig.h"
 
 namespace {
 
 // The main window over a simulated device that records every volume word and command.
-using settingsrig::Window;
+using Window = testsupport::MainWindowRig;
 
-using Steps = std::function<void(TForm1&)>;
+using Steps = std::function<void(MainWindow&)>;
 
 std::uint32_t both(std::uint32_t level) {
     return level | (level << 16);
 }
 
-TEST(Volume, BarStepsAndMuteSetTheRecordedVolumeWords) {
+TEST(VolumeAndChannelsTest, BarStepsAndMuteSetTheRecordedVolumeWords) {
     struct Case {
         const char* name;
         Steps setup;  // not recorded
@@ -35,17 +34,17 @@ TEST(Volume, BarStepsAndMuteSetTheRecordedVolumeWords) {
         bool muted;
         int savedVolume;
     };
-    const Steps none = [](TForm1&) {};
-    const auto dragTo = [](int p) { return [p](TForm1& f) { f.TrackBar2->userMoveTo(p); }; };
+    const Steps none = [](MainWindow&) {};
+    const auto dragTo = [](int p) { return [p](MainWindow& f) { f.TrackBar2->userMoveTo(p); }; };
     const auto then = [](Steps a, Steps b) {
-        return [a, b](TForm1& f) {
+        return [a, b](MainWindow& f) {
             a(f);
             b(f);
         };
     };
-    const Steps softer = [](TForm1& f) { f.N23Click(); };
-    const Steps louder = [](TForm1& f) { f.N24Click(); };
-    const Steps mute = [](TForm1& f) { f.N27Click(); };
+    const Steps softer = [](MainWindow& f) { f.N23Click(); };
+    const Steps louder = [](MainWindow& f) { f.N24Click(); };
+    const Steps mute = [](MainWindow& f) { f.N27Click(); };
 
     const std::vector<Case> cases = {
         // Both speakers follow the bar; the aux word keeps its own arithmetic.
@@ -98,7 +97,7 @@ TEST(Volume, BarStepsAndMuteSetTheRecordedVolumeWords) {
          1000},
         {"the tool button mutes too",
          dragTo(7),
-         [](TForm1& f) { f.ToolButton7Click(); },
+         [](MainWindow& f) { f.ToolButton7Click(); },
          65535,
          {both(0)},
          {},
@@ -108,35 +107,35 @@ TEST(Volume, BarStepsAndMuteSetTheRecordedVolumeWords) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Window w;
-        c.setup(w.form);
+        c.setup(*w.form);
         w.device->clearRecords();
-        c.steps(w.form);
-        EXPECT_EQ(w.form.TrackBar2->Position(), c.position);
+        c.steps(*w.form);
+        EXPECT_EQ(w.form->TrackBar2->Position(), c.position);
         EXPECT_EQ(w.device->waveVolumes(), c.wave);
         EXPECT_EQ(w.device->auxVolumes(), c.aux);
-        EXPECT_EQ(w.form.N27->isChecked(), c.muted);
-        EXPECT_EQ(w.form.TrackBar2->isEnabled(), !c.muted);
-        EXPECT_EQ(w.form.SavedVolume, c.savedVolume);
+        EXPECT_EQ(w.form->N27->isChecked(), c.muted);
+        EXPECT_EQ(w.form->TrackBar2->isEnabled(), !c.muted);
+        EXPECT_EQ(w.form->savedVolume(), c.savedVolume);
     }
 }
 
-TEST(Volume, MenuItemsAndShortcutsReachTheHandlers) {
+TEST(VolumeAndChannelsTest, MenuItemsAndShortcutsReachTheHandlers) {
     Window w;
-    EXPECT_EQ(w.form.N23->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
-    EXPECT_EQ(w.form.N24->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Y));
-    EXPECT_EQ(w.form.N27->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+    EXPECT_EQ(w.form->N23->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
+    EXPECT_EQ(w.form->N24->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Y));
+    EXPECT_EQ(w.form->N27->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_Delete));
 
-    w.form.N23->trigger();
-    EXPECT_EQ(w.form.TrackBar2->Position(), 1);
-    w.form.N27->trigger();
-    EXPECT_TRUE(w.form.N27->isChecked());
-    EXPECT_EQ(w.form.TrackBar2->Position(), 65535);
-    w.form.ToolButton7->click();
-    EXPECT_FALSE(w.form.N27->isChecked());
-    EXPECT_EQ(w.form.TrackBar2->Position(), 1);
+    w.form->N23->trigger();
+    EXPECT_EQ(w.form->TrackBar2->Position(), 1);
+    w.form->N27->trigger();
+    EXPECT_TRUE(w.form->N27->isChecked());
+    EXPECT_EQ(w.form->TrackBar2->Position(), 65535);
+    w.form->ToolButton7->click();
+    EXPECT_FALSE(w.form->N27->isChecked());
+    EXPECT_EQ(w.form->TrackBar2->Position(), 1);
 }
 
-TEST(Channels, CommandsAndCheckMarks) {
+TEST(VolumeAndChannelsTest, CommandsAndCheckMarks) {
     struct Case {
         const char* name;
         Steps choose;
@@ -148,21 +147,21 @@ TEST(Channels, CommandsAndCheckMarks) {
     // From the start, left chosen: each choice in turn.
     const std::vector<Case> cases = {
         {"stereo",
-         [](TForm1& f) { f.N21Click(); },
+         [](MainWindow& f) { f.N21Click(); },
          {"set all audio left off", "set all audio right off", "set all audio all on"},
          {"+N21", "-N19"},
          false,
          false,
          true},
         {"right",
-         [](TForm1& f) { f.N20Click(); },
+         [](MainWindow& f) { f.N20Click(); },
          {"set all audio all off", "set all audio right on"},
          {"-N21", "+N20"},
          false,
          true,
          false},
         {"left",
-         [](TForm1& f) { f.N19Click(); },
+         [](MainWindow& f) { f.N19Click(); },
          {"set all  audio all off", "set all audio left on"},
          {"-N20", "+N19"},
          true,
@@ -172,7 +171,7 @@ TEST(Channels, CommandsAndCheckMarks) {
     Window w;  // no file open: the commands go out all the same
     ASSERT_FALSE(w.device->isOpen());
     QStringList toggles;
-    for (QAction* item : {w.form.N19, w.form.N20, w.form.N21}) {
+    for (QAction* item : {w.form->N19, w.form->N20, w.form->N21}) {
         QObject::connect(item, &QAction::toggled, [&toggles, item](bool on) {
             toggles << (on ? "+" : "-") + item->objectName();
         });
@@ -181,25 +180,25 @@ TEST(Channels, CommandsAndCheckMarks) {
         SCOPED_TRACE(c.name);
         w.device->clearRecords();
         toggles.clear();
-        c.choose(w.form);
+        c.choose(*w.form);
         EXPECT_EQ(w.device->commands(), c.commands);
         EXPECT_EQ(toggles, c.toggles);
-        EXPECT_EQ(w.form.N19->isChecked(), c.left);
-        EXPECT_EQ(w.form.N20->isChecked(), c.right);
-        EXPECT_EQ(w.form.N21->isChecked(), c.stereo);
+        EXPECT_EQ(w.form->N19->isChecked(), c.left);
+        EXPECT_EQ(w.form->N20->isChecked(), c.right);
+        EXPECT_EQ(w.form->N21->isChecked(), c.stereo);
         EXPECT_TRUE(w.device->waveVolumes().empty());
     }
 }
 
-TEST(Channels, LeftChannelIsChosenAtStart) {
+TEST(VolumeAndChannelsTest, LeftChannelIsChosenAtStart) {
     Window w;
     const auto& commands = w.device->commands();
     const std::vector<std::string> leftOnly = {"set all  audio all off", "set all audio left on"};
     EXPECT_NE(std::search(commands.begin(), commands.end(), leftOnly.begin(), leftOnly.end()),
               commands.end());
-    EXPECT_TRUE(w.form.N19->isChecked());
-    EXPECT_FALSE(w.form.N20->isChecked());
-    EXPECT_FALSE(w.form.N21->isChecked());
+    EXPECT_TRUE(w.form->N19->isChecked());
+    EXPECT_FALSE(w.form->N20->isChecked());
+    EXPECT_FALSE(w.form->N21->isChecked());
     // No volume is set at start.
     EXPECT_TRUE(w.device->waveVolumes().empty());
     EXPECT_TRUE(w.device->auxVolumes().empty());

@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "PlayerRig.h"
+#include "support/MainWindowRig.h"
 #include "platform/StatusBar.h"
 #include "platform/TrackBar.h"
 
@@ -15,55 +15,26 @@ enum class From { Playing, Paused, Idle };
 
 constexpr std::int64_t kLength = 200 * 1045;
 
-// Puts the window and the device into the state that playing several files leaves, by hand.
-void startPlaying(PlayerRig& rig, bool paused) {
-    auto& device = static_cast<media::SimulatedDevice&>(rig.deviceRef);
-    TForm1& form = *rig.form;
-    device.addFile("/music/a.mp3", kLength);
-    form.OpenfileFiles = {"/music/a.mp3", "/music/b.mp3"};
-    rig.player.setFileName("/music/a.mp3");
-    rig.player.Open();
-    rig.player.Play();
-    device.advance(5000);
-    form.PlayMode = pmMulti;
-    form.TrackIndex = 1;
-    form.Track->setMin(1);
-    form.Track->setMax(int(kLength));
-    form.Track->setPosition(5000);
-    form.Track->setEnabled(true);
-    form.meplay1->setEnabled(false);
-    for (QToolButton* b : {form.meplay2, form.meplay3, form.meplay4, form.meplay5, form.meplay6,
-                           form.meplay7, form.ToolButton5}) {
-        b->setEnabled(true);
-    }
-    form.N9->setEnabled(false);
-    form.N10->setEnabled(true);
-    form.N11->setEnabled(true);
-    form.N6->setEnabled(true);
-    form.Timer->start();
-    form.playBar->setPanelText(0, "00:04");
-    form.playBar->setPanelText(1, "3:20");
-    form.playBar->setPanelText(2, "正在播放......");
-    form.playBar->setPanelText(3, "a.mp3");
-    form.playBar->setPanelText(4, "多曲播放");
-    form.menu->addAction("a.mp3")->setCheckable(true);
-    form.menu->addAction("b.mp3")->setCheckable(true);
-    form.menu->menuAction()->setVisible(true);
+// Plays the second of two files chosen at once, a few seconds in, and pauses it when asked.
+void startPlaying(testsupport::MainWindowRig& rig, bool paused) {
+    MainWindow& form = *rig.form;
+    rig.device->addFile("/music/a.mp3", kLength);
+    rig.device->addFile("/music/b.mp3", kLength);
+    rig.openSeveral({"/music/a.mp3", "/music/b.mp3"});
+    form.TrackMenuClick(form.menu->actions().at(1));
+    rig.tick(5000);
+    ASSERT_EQ(form.trackIndex(), 1);
+    ASSERT_TRUE(rig.device->playing());
     if (paused) {
-        rig.player.Stop();
-        form.Paused = true;
-        form.meplay1->setEnabled(true);
-        form.meplay2->setEnabled(false);
-        form.N11->setEnabled(false);
-        form.Timer->stop();
-        form.playBar->setPanelText(2, "暂停播放。。。");
+        form.meplay2Click();
+        ASSERT_TRUE(form.paused());
     }
 }
 
-void expectIdle(PlayerRig& rig) {
-    auto& device = static_cast<media::SimulatedDevice&>(rig.deviceRef);
-    TForm1& form = *rig.form;
-    EXPECT_EQ(form.PlayMode, pmNone);
+void expectIdle(testsupport::MainWindowRig& rig) {
+    media::SimulatedDevice& device = *rig.device;
+    MainWindow& form = *rig.form;
+    EXPECT_EQ(form.playMode(), PlayMode::None);
     EXPECT_FALSE(form.Timer->isActive());
     EXPECT_FALSE(device.isOpen());
     EXPECT_FALSE(device.playing());
@@ -87,7 +58,7 @@ void expectIdle(PlayerRig& rig) {
     EXPECT_TRUE(rig.dialogs.errors.isEmpty());
 }
 
-TEST(CloseAll, ReturnsToIdleFromEveryStateAndTwiceIsAsOnce) {
+TEST(CloseAllTest, ReturnsToIdleFromEveryStateAndTwiceIsAsOnce) {
     struct Case {
         const char* what;
         From from;
@@ -102,8 +73,8 @@ TEST(CloseAll, ReturnsToIdleFromEveryStateAndTwiceIsAsOnce) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        PlayerRig rig;
-        TForm1& form = *rig.form;
+        testsupport::MainWindowRig rig;
+        MainWindow& form = *rig.form;
         if (c.from != From::Idle) {
             startPlaying(rig, c.from == From::Paused);
         }
@@ -122,10 +93,10 @@ TEST(CloseAll, ReturnsToIdleFromEveryStateAndTwiceIsAsOnce) {
         EXPECT_EQ(form.N9->isEnabled(), c.n9);
         EXPECT_EQ(form.N10->isEnabled(), c.n10);
         EXPECT_EQ(form.N11->isEnabled(), c.n11);
-        EXPECT_EQ(form.Paused, c.paused);
-        EXPECT_EQ(form.TrackIndex, c.trackIndex);
+        EXPECT_EQ(form.paused(), c.paused);
+        EXPECT_EQ(form.trackIndex(), c.trackIndex);
         EXPECT_EQ(form.N19->isChecked(), n19);
-        EXPECT_EQ(form.OpenfileFiles.size(), c.from == From::Idle ? 0 : 2);
+        EXPECT_EQ(form.trackFiles().size(), c.from == From::Idle ? 0 : 2);
     }
 }
 

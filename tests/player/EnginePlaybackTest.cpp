@@ -10,18 +10,25 @@
 #include <QThread>
 #include <QTimer>
 
-#include "WatchedDialogs.h"
 #include "media/EngineDevice.h"
 #include "media/MediaPlayer.h"
-#include "player/TForm1.h"
+#include "player/MainWindow.h"
 #include "playlist/PlaylistModel.h"
+#include "support/MainWindowRig.h"
 
 // Real playback: FFmpeg decoding generated one-second files, the paced null output, the real
 // one-second timer and the Qt event loop.
 
 namespace {
 
-class EnginePlayback : public ::testing::Test {
+testsupport::MainWindowRig::Options engineOptions() {
+    testsupport::MainWindowRig::Options options;
+    options.device = media::createEngineDevice();
+    options.loopAllOff = true;
+    return options;
+}
+
+class EnginePlaybackTest : public testsupport::MainWindowTest {
   protected:
     static void SetUpTestSuite() {
         qputenv("XINGFAN_AUDIO", "null");
@@ -46,14 +53,7 @@ class EnginePlayback : public ::testing::Test {
         return QFile::encodeName(folder_->filePath(QString(name) + ".mp3"));
     }
 
-    EnginePlayback()
-        : player(media::createEngineDevice()),
-          form(std::make_unique<TForm1>(player, dialogs, playlist, QByteArray())) {
-        // A first run reads loop-all as missing and turns it on; the cases start from it off.
-        if (form->N28->isChecked()) {
-            form->N28Click();
-        }
-    }
+    EnginePlaybackTest() : MainWindowTest(engineOptions()) {}
 
     // Runs the event loop, and with it the timer, until `done` or the deadline.
     bool pumpUntil(const std::function<bool()>& done, int deadlineMs = 60000) {
@@ -67,16 +67,6 @@ class EnginePlayback : public ::testing::Test {
             QThread::msleep(5);
         }
         return true;
-    }
-
-    int checkedItem() const {
-        const QList<QAction*> items = form->menu->actions();
-        for (int i = 0; i < items.size(); ++i) {
-            if (items[i]->isChecked()) {
-                return i;
-            }
-        }
-        return -1;
     }
 
     // Every item that takes the check mark, in order.
@@ -94,31 +84,26 @@ class EnginePlayback : public ::testing::Test {
     }
     std::vector<int> marks() const { return marks_ ? *marks_ : std::vector<int>{}; }
 
-    media::MediaPlayer player;
-    WatchedDialogs dialogs;
-    playlist::PlaylistModel playlist;
-    std::unique_ptr<TForm1> form;
-
   private:
     static inline QTemporaryDir* folder_ = nullptr;
     std::shared_ptr<std::vector<int>> marks_;
 };
 
-TEST_F(EnginePlayback, ThreeFilesPlayThroughToCloseAll) {
-    dialogs.scripted.files.push_back({file("one"), file("two"), file("three")});
+TEST_F(EnginePlaybackTest, ThreeFilesPlayThroughToCloseAll) {
+    dialogs.files.push_back({file("one"), file("two"), file("three")});
     form->N2Click();
-    ASSERT_EQ(form->PlayMode, pmMulti);
+    ASSERT_EQ(form->playMode(), PlayMode::Multi);
     watchMark();
-    ASSERT_TRUE(pumpUntil([&] { return form->PlayMode == pmNone; }));
+    ASSERT_TRUE(pumpUntil([&] { return form->playMode() == PlayMode::None; }));
     EXPECT_EQ(marks(), (std::vector<int>{1, 2}));
-    EXPECT_TRUE(dialogs.scripted.messages.empty());
+    EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_FALSE(form->Timer->isActive());
     EXPECT_TRUE(form->menu->actions().isEmpty());
 }
 
-TEST_F(EnginePlayback, LoopAllStartsTheListAgain) {
+TEST_F(EnginePlaybackTest, LoopAllStartsTheListAgain) {
     form->N28Click();
-    dialogs.scripted.files.push_back({file("one"), file("two"), file("three")});
+    dialogs.files.push_back({file("one"), file("two"), file("three")});
     form->N2Click();
     watchMark();
     ASSERT_TRUE(pumpUntil([&] { return marks().size() >= 3; }));
@@ -127,20 +112,20 @@ TEST_F(EnginePlayback, LoopAllStartsTheListAgain) {
     form->N6Click();
 }
 
-TEST_F(EnginePlayback, MissingFileInTheMiddleAsksWithTheMarkOnIt) {
+TEST_F(EnginePlaybackTest, MissingFileInTheMiddleAsksWithTheMarkOnIt) {
     int markAtQuestion = -1;
     dialogs.onMessage = [&] { markAtQuestion = checkedItem(); };
-    dialogs.scripted.answers.push_back(platform::Answer::Ok);
+    dialogs.answers.push_back(platform::Answer::Ok);
     const QByteArray missing = file("one") + ".gone.mp3";
-    dialogs.scripted.files.push_back({file("one"), missing, file("three")});
+    dialogs.files.push_back({file("one"), missing, file("three")});
     form->N2Click();
-    ASSERT_TRUE(pumpUntil([&] { return !dialogs.scripted.messages.empty(); }));
+    ASSERT_TRUE(pumpUntil([&] { return !dialogs.messages.empty(); }));
     EXPECT_EQ(markAtQuestion, 1);
-    EXPECT_EQ(dialogs.scripted.messages.front().text, "系统找不到要播放的文件，是否继续？");
+    EXPECT_EQ(dialogs.messages.front().text, "系统找不到要播放的文件，是否继续？");
     EXPECT_EQ(checkedItem(), 2);
     EXPECT_EQ(player.FileName(), file("three").toStdString());
-    ASSERT_TRUE(pumpUntil([&] { return form->PlayMode == pmNone; }));
-    EXPECT_EQ(dialogs.scripted.messages.size(), 1);
+    ASSERT_TRUE(pumpUntil([&] { return form->playMode() == PlayMode::None; }));
+    EXPECT_EQ(dialogs.messages.size(), 1);
 }
 
 }  // namespace

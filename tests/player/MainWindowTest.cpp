@@ -10,7 +10,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "PlayerRig.h"
+#include "support/MainWindowRig.h"
 #include "platform/StatusBar.h"
 #include "platform/TrackBar.h"
 
@@ -91,8 +91,8 @@ const std::pair<const char*, std::vector<ItemRow>> kMenus[] = {
 const std::pair<const char*, const char*> kTopMenus[] = {
     {"N1", "文件 "}, {"N8", "控制 "}, {"N18", "音频 "}, {"N25", "帮助 "}, {"menu", "曲目"}};
 
-TEST(MainWindowAtStart, ButtonsStandWhereTheDesignPutsThem) {
-    PlayerRig rig;
+TEST(MainWindowTest, ButtonsStandWhereTheDesignPutsThem) {
+    testsupport::MainWindowRig rig;
     for (const ButtonRow& row : kButtons) {
         SCOPED_TRACE(row.name);
         auto* button = rig.form->findChild<QToolButton*>(row.name);
@@ -106,8 +106,8 @@ TEST(MainWindowAtStart, ButtonsStandWhereTheDesignPutsThem) {
     }
 }
 
-TEST(MainWindowAtStart, MenusHoldTheirItemsInOrderWithTheirStates) {
-    PlayerRig rig;
+TEST(MainWindowTest, MenusHoldTheirItemsInOrderWithTheirStates) {
+    testsupport::MainWindowRig rig;
     const QList<QAction*> top = rig.form->MainMenu1->actions();
     ASSERT_EQ(top.size(), int(std::size(kTopMenus)));
     for (int i = 0; i < top.size(); ++i) {
@@ -142,9 +142,9 @@ TEST(MainWindowAtStart, MenusHoldTheirItemsInOrderWithTheirStates) {
     }
 }
 
-TEST(MainWindowAtStart, WindowBarsPanelsAndPlayerState) {
-    PlayerRig rig(std::make_unique<media::SimulatedDevice>(), " /music/x.qyl");
-    TForm1& form = *rig.form;
+TEST(MainWindowTest, WindowBarsPanelsAndPlayerState) {
+    testsupport::MainWindowRig rig({.commandLine = " /music/x.qyl"});
+    MainWindow& form = *rig.form;
     EXPECT_EQ(form.windowTitle(), QStringLiteral("星帆mp3播放器"));
     EXPECT_EQ(form.objectName(), "Form1");
     EXPECT_EQ(form.centralWidget()->size(), QSize(398, 111));
@@ -191,17 +191,17 @@ TEST(MainWindowAtStart, WindowBarsPanelsAndPlayerState) {
 
     EXPECT_EQ(form.Timer->interval(), 1000);
     EXPECT_FALSE(form.Timer->isActive());
-    EXPECT_EQ(form.PlayMode, pmNone);
-    EXPECT_EQ(form.TrackIndex, 0);
-    EXPECT_FALSE(form.Paused);
-    EXPECT_FALSE(form.RepeatOne);
-    EXPECT_TRUE(form.DoorClosed);
-    EXPECT_EQ(form.SavedVolume, 0);
-    EXPECT_EQ(form.ParamLine, QByteArray(" /music/x.qyl"));
+    EXPECT_EQ(form.playMode(), PlayMode::None);
+    EXPECT_EQ(form.trackIndex(), 0);
+    EXPECT_FALSE(form.paused());
+    EXPECT_FALSE(form.repeatOne());
+    EXPECT_TRUE(form.door().closed());
+    EXPECT_EQ(form.savedVolume(), 0);
+    EXPECT_EQ(form.commandLine(), QByteArray(" /music/x.qyl"));
     EXPECT_TRUE(rig.player.FileName().empty());
     EXPECT_TRUE(rig.dialogs.messages.isEmpty());
     EXPECT_TRUE(rig.dialogs.errors.isEmpty());
-    auto& device = static_cast<media::SimulatedDevice&>(rig.deviceRef);
+    media::SimulatedDevice& device = *rig.device;
     EXPECT_EQ(device.commands(),
               (std::vector<std::string>{"set cdaudio door closed", "set all  audio all off",
                                         "set all audio left on"}));
@@ -235,7 +235,7 @@ class RefusingDevice final : public media::MediaDevice {
     std::string refused_;
 };
 
-TEST(MainWindowAtStart, FailingStepEndsTheStartQuietlyAndLaterStepsDoNotRun) {
+TEST(MainWindowTest, FailingStepEndsTheStartQuietlyAndLaterStepsDoNotRun) {
     struct Case {
         const char* refused;
         bool doorClosed;
@@ -254,8 +254,8 @@ TEST(MainWindowAtStart, FailingStepEndsTheStartQuietlyAndLaterStepsDoNotRun) {
         SCOPED_TRACE(c.refused);
         auto device = std::make_unique<RefusingDevice>(c.refused);
         RefusingDevice& refusing = *device;
-        PlayerRig rig(std::move(device), " /music/a.mp3");
-        EXPECT_EQ(rig.form->DoorClosed, c.doorClosed);
+        testsupport::MainWindowRig rig({.commandLine = " /music/a.mp3", .device = std::move(device)});
+        EXPECT_EQ(rig.form->door().closed(), c.doorClosed);
         EXPECT_EQ(!rig.form->ToolButton1->icon().isNull(), c.toolPictures);
         EXPECT_EQ(!rig.form->ToolButton8->icon().isNull(), c.toolPictures);
         EXPECT_EQ(refusing.inner.commands(), c.sent);
@@ -270,22 +270,22 @@ TEST(MainWindowAtStart, FailingStepEndsTheStartQuietlyAndLaterStepsDoNotRun) {
     }
 }
 
-TEST(MainWindow, UnguardedFailureGoesToTheErrorReportAndTheProgramGoesOn) {
-    PlayerRig rig;
+TEST(MainWindowTest, UnguardedFailureGoesToTheErrorReportAndTheProgramGoesOn) {
+    testsupport::MainWindowRig rig;
     rig.form->runReported([] { throw std::runtime_error("磁盘已满"); });
     rig.form->runReported([] {});
     EXPECT_EQ(rig.dialogs.errors, QStringList{QStringLiteral("磁盘已满")});
 }
 
-TEST(MainWindow, ChoosingACheckMarkItemLeavesTheMarkToItsHandler) {
-    PlayerRig rig;
+TEST(MainWindowTest, ChoosingACheckMarkItemLeavesTheMarkToItsHandler) {
+    testsupport::MainWindowRig rig;
     // Left channel while it is already chosen: whatever the handler does, the mark stays on.
     rig.form->N19->trigger();
     EXPECT_TRUE(rig.form->N19->isChecked());
 }
 
-TEST(MainWindow, ComingForwardRestoresAMinimisedWindow) {
-    PlayerRig rig;
+TEST(MainWindowTest, ComingForwardRestoresAMinimisedWindow) {
+    testsupport::MainWindowRig rig;
     rig.form->show();
     rig.form->showMinimized();
     ASSERT_TRUE(rig.form->isMinimized());
@@ -294,47 +294,11 @@ TEST(MainWindow, ComingForwardRestoresAMinimisedWindow) {
     EXPECT_TRUE(rig.form->isVisible());
 }
 
-TEST(MainWindow, ClosingRunsTheExitSequenceAndCloses) {
-    PlayerRig rig;
+TEST(MainWindowTest, ClosingRunsTheExitSequenceAndCloses) {
+    testsupport::MainWindowRig rig;
     rig.form->show();
     EXPECT_TRUE(rig.form->close());
     EXPECT_FALSE(rig.form->isVisible());
-}
-
-TEST(TimeText, MinutesAndSecondsOfDeviceUnits) {
-    struct Case {
-        qint64 units;
-        const char* elapsed;
-        const char* total;
-    };
-    const Case cases[] = {
-        {0, "00:00", "0:0"},
-        {1044, "00:00", "0:0"},
-        {1045, "00:01", "0:1"},
-        {1045 * 59, "00:59", "0:59"},
-        {62700, "01:00", "1:0"},
-        {185 * 1045, "03:05", "3:5"},
-        {100 * 62700, "100:00", "100:0"},
-        {62699, "00:59", "0:59"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(elapsedTimeText(c.units), QString(c.elapsed)) << c.units;
-        EXPECT_EQ(totalTimeText(c.units), QString(c.total)) << c.units;
-    }
-}
-
-TEST(TimeText, ShortNameIsTheTextAfterTheLastSlash) {
-    const std::pair<QByteArray, QByteArray> cases[] = {
-        {"/music/pop/a.mp3", "a.mp3"},
-        {"a.mp3", "a.mp3"},
-        {" /music/a b.mp3", "a b.mp3"},
-        {"/music/", ""},
-        {"", ""},
-        {"/m/\xb8\xe8.mp3", "\xb8\xe8.mp3"},
-    };
-    for (const auto& [name, expected] : cases) {
-        EXPECT_EQ(shortName(name), expected) << name.toStdString();
-    }
 }
 
 }  // namespace

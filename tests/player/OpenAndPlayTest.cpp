@@ -1,8 +1,10 @@
-#include "PlaybackFixture.h"
+#include "support/MainWindowRig.h"
 
 // Opening files, the play command, the command-line start and the failure boxes.
 
 namespace {
+
+class OpenAndPlayTest : public testsupport::PlaybackTest {};
 
 using platform::Answer;
 using platform::Buttons;
@@ -13,7 +15,7 @@ const QString kUnsupported = "系统不支持的文件类型，是否继续？";
 const QString kDeviceError =
     QString("声音设备正在使用或声音设备错误") + "\n\r" + "       请重新启动";
 
-TEST_F(PlaybackTest, OpenDialogsAskForTheirFiles) {
+TEST_F(OpenAndPlayTest, OpenDialogsAskForTheirFiles) {
     chooseFiles({});
     form->N2Click();
     chooseFiles({});
@@ -30,7 +32,7 @@ TEST_F(PlaybackTest, OpenDialogsAskForTheirFiles) {
 }
 
 // A cancelled dialog changes nothing, not even a pause.
-TEST_F(PlaybackTest, CancelledDialogsChangeNothing) {
+TEST_F(OpenAndPlayTest, CancelledDialogsChangeNothing) {
     openSeveral({kA, kB});
     form->meplay2Click();
     device->clearRecords();
@@ -39,50 +41,50 @@ TEST_F(PlaybackTest, CancelledDialogsChangeNothing) {
     chooseFiles({});
     form->N3Click();
     EXPECT_TRUE(device->calls().empty());
-    EXPECT_TRUE(form->Paused);
-    EXPECT_EQ(form->PlayMode, pmMulti);
+    EXPECT_TRUE(form->paused());
+    EXPECT_EQ(form->playMode(), PlayMode::Multi);
     EXPECT_EQ(itemCaptions(), (QStringList{"a.mp3", "b.mp3"}));
     EXPECT_EQ(panel(2), "暂停播放。。。");
 }
 
-TEST_F(PlaybackTest, OpenSeveralWithOneFileIsSingleMode) {
+TEST_F(OpenAndPlayTest, OpenSeveralWithOneFileIsSingleMode) {
     openSeveral({kA, kB});
     openSeveral({kC});
-    EXPECT_EQ(form->PlayMode, pmSingle);
+    EXPECT_EQ(form->playMode(), PlayMode::Single);
     EXPECT_EQ(panel(4), "单曲播放");
     EXPECT_EQ(openFile(), kC.toStdString());
     EXPECT_FALSE(trackMenuVisible());
     EXPECT_EQ(itemCaptions(), (QStringList{"a.mp3", "b.mp3"}));
 }
 
-TEST_F(PlaybackTest, OpenOneAfterSeveralKeepsPreviousNextAndTheSetAsideMenu) {
+TEST_F(OpenAndPlayTest, OpenOneAfterSeveralKeepsPreviousNextAndTheSetAsideMenu) {
     openSeveral({kA, kB, kC});
     form->TrackMenuClick(form->menu->actions().at(1));
     openOne(kC);
-    EXPECT_EQ(form->PlayMode, pmSingle);
+    EXPECT_EQ(form->playMode(), PlayMode::Single);
     EXPECT_EQ(panel(4), "单曲播放");
     EXPECT_TRUE(form->meplay4->isEnabled());
     EXPECT_TRUE(form->meplay5->isEnabled());
     EXPECT_FALSE(trackMenuVisible());
     EXPECT_EQ(itemCaptions().size(), 3);
-    EXPECT_EQ(form->TrackIndex, 1);
+    EXPECT_EQ(form->trackIndex(), 1);
     EXPECT_EQ(openFile(), kC.toStdString());
 }
 
-TEST_F(PlaybackTest, PlayWithNothingLoadedFallsBackToTheOpenDialog) {
+TEST_F(OpenAndPlayTest, PlayWithNothingLoadedFallsBackToTheOpenDialog) {
     chooseFiles({});
     form->meplay1Click();
     EXPECT_EQ(fileRequests().size(), 1);
-    EXPECT_EQ(form->PlayMode, pmNone);
+    EXPECT_EQ(form->playMode(), PlayMode::None);
     EXPECT_TRUE(device->calls().empty());
     EXPECT_TRUE(form->meplay1->isEnabled());
 }
 
-TEST_F(PlaybackTest, PlayWithNothingLoadedStartsTheFirstPlaylistEntry) {
+TEST_F(OpenAndPlayTest, PlayWithNothingLoadedStartsTheFirstPlaylistEntry) {
     playlist.append(QList<QByteArray>{kA, kB});
     playlist.setSelected(1, true);
     form->meplay1Click();
-    EXPECT_EQ(form->PlayMode, pmList);
+    EXPECT_EQ(form->playMode(), PlayMode::List);
     EXPECT_EQ(panel(4), "文件列表播放");
     EXPECT_EQ(openFile(), kA.toStdString());
     EXPECT_EQ(selectedEntries(), std::vector<int>{1});
@@ -91,7 +93,7 @@ TEST_F(PlaybackTest, PlayWithNothingLoadedStartsTheFirstPlaylistEntry) {
 
 // Pause then play resumes without opening; stop reopens at the start and play then plays it
 // without opening again, since the pause is still set.
-TEST_F(PlaybackTest, ResumeAfterPauseAndStop) {
+TEST_F(OpenAndPlayTest, ResumeAfterPauseAndStop) {
     openOne(kA);
     device->advance(2000);
     form->meplay2Click();
@@ -99,7 +101,7 @@ TEST_F(PlaybackTest, ResumeAfterPauseAndStop) {
     form->meplay1Click();
     EXPECT_EQ(device->calls(), std::vector<std::string>{"play"});
     EXPECT_EQ(device->rawPosition(), 2000);
-    EXPECT_TRUE(form->Paused);
+    EXPECT_TRUE(form->paused());
     form->meplay3Click();
     device->clearRecords();
     form->meplay1Click();
@@ -108,18 +110,18 @@ TEST_F(PlaybackTest, ResumeAfterPauseAndStop) {
 }
 
 // Pause, close all, then play with a playlist: the first entry is opened, not resumed.
-TEST_F(PlaybackTest, PlaylistFallBackClearsAPause) {
+TEST_F(OpenAndPlayTest, PlaylistFallBackClearsAPause) {
     openOne(kC);
     form->meplay2Click();
     form->N6Click();
     playlist.append(kA);
     form->meplay1Click();
-    EXPECT_FALSE(form->Paused);
+    EXPECT_FALSE(form->paused());
     EXPECT_EQ(openFile(), kA.toStdString());
     EXPECT_TRUE(device->playing());
 }
 
-TEST_F(PlaybackTest, TotalTimeAndProgressRangeOfTheStartedFile) {
+TEST_F(OpenAndPlayTest, TotalTimeAndProgressRangeOfTheStartedFile) {
     device->addFile("/music/185s.mp3", 185 * 1045);
     device->addFile("/music/empty.mp3", 0);
     openOne("/music/185s.mp3");
@@ -133,7 +135,7 @@ TEST_F(PlaybackTest, TotalTimeAndProgressRangeOfTheStartedFile) {
 }
 
 // The window over a given command line; its creation starts a named media file.
-class CommandLineWindow : public PlaybackTest {
+class CommandLineWindow : public testsupport::PlaybackTest {
   public:
     explicit CommandLineWindow(QByteArray line)
         : PlaybackTest(std::move(line), {{"/music/qyl", 1000}}) {}
@@ -141,20 +143,20 @@ class CommandLineWindow : public PlaybackTest {
 
     void expectStarted(bool plays) {
         EXPECT_EQ(device->playing(), plays);
-        EXPECT_EQ(form->PlayMode, plays ? pmSingle : pmNone);
+        EXPECT_EQ(form->playMode(), plays ? PlayMode::Single : PlayMode::None);
         EXPECT_EQ(panel(4), "播放方式");
         EXPECT_FALSE(trackMenuVisible());
         EXPECT_TRUE(messages().empty());
         if (plays) {
             // Unchanged, leading blank included.
-            EXPECT_EQ(QByteArray::fromStdString(player.FileName()), form->ParamLine);
+            EXPECT_EQ(QByteArray::fromStdString(player.FileName()), form->commandLine());
         }
     }
 };
 
 // A media file plays in mode 1 and panel 4 keeps its text; a playlist name in any case is left
 // to the playlist window.
-TEST(CommandLineStart, StartsMediaFilesOnly) {
+TEST_F(OpenAndPlayTest, StartsMediaFilesOnly) {
     struct Case {
         QByteArray paramLine;
         bool plays;
@@ -174,7 +176,7 @@ TEST(CommandLineStart, StartsMediaFilesOnly) {
 
 // ---- HandlePlayError --------------------------------------------------------------------
 
-TEST_F(PlaybackTest, MissingFileOkPlaysTheNextFile) {
+TEST_F(OpenAndPlayTest, MissingFileOkPlaysTheNextFile) {
     int checkedAtQuestion = -1;
     bool timerAtQuestion = true;
     onMessage([&] {
@@ -195,12 +197,12 @@ TEST_F(PlaybackTest, MissingFileOkPlaysTheNextFile) {
     EXPECT_TRUE(form->Timer->isActive());
 }
 
-TEST_F(PlaybackTest, MissingFileCancelClosesAll) {
+TEST_F(OpenAndPlayTest, MissingFileCancelClosesAll) {
     answer(Answer::Cancel);
     openOne("/music/missing.mp3");
     ASSERT_EQ(messages().size(), 1);
     EXPECT_EQ(messages()[0].text, kNotFound);
-    EXPECT_EQ(form->PlayMode, pmNone);
+    EXPECT_EQ(form->playMode(), PlayMode::None);
     EXPECT_EQ(player.FileName(), "");
     const QStringList initial{"00:00", "00:00", "没有播放", "", "播放方式"};
     for (int i = 0; i < 5; ++i) {
@@ -210,7 +212,7 @@ TEST_F(PlaybackTest, MissingFileCancelClosesAll) {
 }
 
 // The output fails while playing: the box with OK only, then close all.
-TEST_F(PlaybackTest, DeviceFailureShowsItsBoxAndClosesAll) {
+TEST_F(OpenAndPlayTest, DeviceFailureShowsItsBoxAndClosesAll) {
     answer(Answer::Ok);
     openOne(kA);
     device->setDeviceFailure(media::kErrInternal);
@@ -219,7 +221,7 @@ TEST_F(PlaybackTest, DeviceFailureShowsItsBoxAndClosesAll) {
     EXPECT_EQ(messages()[0].text, kDeviceError);
     EXPECT_EQ(messages()[0].caption, "星帆MP3播放器");
     EXPECT_EQ(messages()[0].buttons, Buttons::Ok);
-    EXPECT_EQ(form->PlayMode, pmNone);
+    EXPECT_EQ(form->playMode(), PlayMode::None);
     EXPECT_FALSE(form->Timer->isActive());
     // The player stays usable.
     device->setDeviceFailure(media::kOk);
@@ -227,12 +229,12 @@ TEST_F(PlaybackTest, DeviceFailureShowsItsBoxAndClosesAll) {
     EXPECT_TRUE(device->playing());
 }
 
-TEST_F(PlaybackTest, UnsupportedFileAsksToGoOn) {
+TEST_F(OpenAndPlayTest, UnsupportedFileAsksToGoOn) {
     device->addFile("/music/notes.txt", 100);
     device->setOpenError("/music/notes.txt", media::kErrExtensionNotFound);
     for (const Answer a : {Answer::Ok, Answer::Cancel}) {
         SCOPED_TRACE(a == Answer::Ok ? "OK" : "Cancel");
-        dialogs.scripted.messages.clear();
+        dialogs.messages.clear();
         answer(a);
         openSeveral({"/music/notes.txt", kB});
         ASSERT_EQ(messages().size(), 1);
@@ -241,15 +243,15 @@ TEST_F(PlaybackTest, UnsupportedFileAsksToGoOn) {
         EXPECT_EQ(messages()[0].buttons, Buttons::OkCancel);
         if (a == Answer::Ok) {
             EXPECT_EQ(openFile(), kB.toStdString());
-            EXPECT_EQ(form->PlayMode, pmMulti);
+            EXPECT_EQ(form->playMode(), PlayMode::Multi);
         } else {
-            EXPECT_EQ(form->PlayMode, pmNone);
+            EXPECT_EQ(form->playMode(), PlayMode::None);
         }
     }
 }
 
 // A missing file repeated by repeat-one asks again after each OK, until Cancel.
-TEST_F(PlaybackTest, RepeatedMissingFileAsksUntilCancel) {
+TEST_F(OpenAndPlayTest, RepeatedMissingFileAsksUntilCancel) {
     openOne(kA);
     form->ToolButton9Click();
     device->setOpenError(kA.toStdString(), media::kErrFileNotFound);
@@ -258,18 +260,18 @@ TEST_F(PlaybackTest, RepeatedMissingFileAsksUntilCancel) {
     answer(Answer::Cancel);
     playToEnd();
     EXPECT_EQ(messages().size(), 3);
-    EXPECT_EQ(form->PlayMode, pmNone);
+    EXPECT_EQ(form->playMode(), PlayMode::None);
 }
 
 // Any other code: the timer stops, nothing is shown, the controls stay as they were.
-TEST_F(PlaybackTest, OtherErrorCodeOnlyStopsTheTimer) {
+TEST_F(OpenAndPlayTest, OtherErrorCodeOnlyStopsTheTimer) {
     device->addFile("/music/odd.mp3", 100);
     device->setOpenError("/music/odd.mp3", 263);
     openOne(kA);
     openOne("/music/odd.mp3");
     EXPECT_TRUE(messages().empty());
     EXPECT_FALSE(form->Timer->isActive());
-    EXPECT_EQ(form->PlayMode, pmSingle);
+    EXPECT_EQ(form->playMode(), PlayMode::Single);
     EXPECT_TRUE(form->meplay2->isEnabled());
     EXPECT_EQ(panel(2), "正在播放......");
 }

@@ -1,4 +1,4 @@
-#include "PlaybackFixture.h"
+#include "support/MainWindowRig.h"
 
 // What follows the end of a file, by repeat-one, play mode, place in the list and loop-all.
 
@@ -7,13 +7,13 @@ namespace {
 struct PlayNextCase {
     const char* name;
     bool repeat;
-    int mode;
+    PlayMode mode;
     bool atLast;
     bool loopAll;
     // What plays afterwards ("" when everything was closed), the play mode, and the current
     // place: the track index in mode 2, the current entry in mode 3.
     std::string file;
-    int modeAfter;
+    PlayMode modeAfter;
     int placeAfter;
     std::vector<int> selectedAfter;  // mode 3 only
 };
@@ -23,42 +23,43 @@ void PrintTo(const PlayNextCase& c, std::ostream* os) {
 }
 
 const std::vector<PlayNextCase> kCases = {
-    {"R_single", true, pmSingle, false, false, "/music/a.mp3", pmSingle, -1, {}},
-    {"R_multi", true, pmMulti, false, false, "/music/a.mp3", pmMulti, 0, {}},
-    {"R_list", true, pmList, false, false, "/music/a.mp3", pmList, 0, {0}},
-    {"S_single_loop", false, pmSingle, false, true, "/music/a.mp3", pmSingle, -1, {}},
-    {"single_close_all", false, pmSingle, false, false, "", pmNone, -1, {}},
-    {"M1_next_file", false, pmMulti, false, false, "/music/b.mp3", pmMulti, 1, {}},
-    {"M1_next_file_loop", false, pmMulti, false, true, "/music/b.mp3", pmMulti, 1, {}},
-    {"M2_wrap", false, pmMulti, true, true, "/music/a.mp3", pmMulti, 0, {}},
-    {"multi_close_all", false, pmMulti, true, false, "", pmNone, 2, {}},
-    {"L1_next_entry", false, pmList, false, false, "/music/b.mp3", pmList, 1, {1}},
-    {"L2_wrap", false, pmList, true, true, "/music/a.mp3", pmList, 0, {0, 1}},
-    {"L3_first_then_close_all", false, pmList, true, false, "", pmNone, 0, {0, 1}},
-    {"none", false, pmNone, false, false, "", pmNone, -1, {}},
+    {"R_single", true, PlayMode::Single, false, false, "/music/a.mp3", PlayMode::Single, -1, {}},
+    {"R_multi", true, PlayMode::Multi, false, false, "/music/a.mp3", PlayMode::Multi, 0, {}},
+    {"R_list", true, PlayMode::List, false, false, "/music/a.mp3", PlayMode::List, 0, {0}},
+    {"S_single_loop", false, PlayMode::Single, false, true, "/music/a.mp3", PlayMode::Single, -1, {}},
+    {"single_close_all", false, PlayMode::Single, false, false, "", PlayMode::None, -1, {}},
+    {"M1_next_file", false, PlayMode::Multi, false, false, "/music/b.mp3", PlayMode::Multi, 1, {}},
+    {"M1_next_file_loop", false, PlayMode::Multi, false, true, "/music/b.mp3", PlayMode::Multi, 1, {}},
+    {"M2_wrap", false, PlayMode::Multi, true, true, "/music/a.mp3", PlayMode::Multi, 0, {}},
+    {"multi_close_all", false, PlayMode::Multi, true, false, "", PlayMode::None, 2, {}},
+    {"L1_next_entry", false, PlayMode::List, false, false, "/music/b.mp3", PlayMode::List, 1, {1}},
+    {"L2_wrap", false, PlayMode::List, true, true, "/music/a.mp3", PlayMode::List, 0, {0, 1}},
+    {"L3_first_then_close_all", false, PlayMode::List, true, false, "", PlayMode::None, 0, {0, 1}},
+    {"none", false, PlayMode::None, false, false, "", PlayMode::None, -1, {}},
 };
 
-class PlayNextTable : public PlaybackTest, public ::testing::WithParamInterface<PlayNextCase> {
+class PlayNextTest : public testsupport::PlaybackTest,
+                     public ::testing::WithParamInterface<PlayNextCase> {
   protected:
     void arrange(const PlayNextCase& c) {
         if (c.loopAll) {
             form->N28Click();
         }
         switch (c.mode) {
-            case pmNone:
+            case PlayMode::None:
                 openOne(kA);
                 form->N6Click();
                 break;
-            case pmSingle:
+            case PlayMode::Single:
                 openOne(kA);
                 break;
-            case pmMulti:
+            case PlayMode::Multi:
                 openSeveral({kA, kB, kC});
                 if (c.atLast) {
                     form->TrackMenuClick(form->menu->actions().at(2));
                 }
                 break;
-            case pmList:
+            case PlayMode::List:
                 playList({kA, kB, kC});
                 if (c.atLast) {
                     // The user has selected another entry and moved on to the last one.
@@ -77,13 +78,13 @@ class PlayNextTable : public PlaybackTest, public ::testing::WithParamInterface<
     }
 };
 
-TEST_P(PlayNextTable, ActsAndLeavesTheState) {
+TEST_P(PlayNextTest, ActsAndLeavesTheState) {
     const PlayNextCase& c = GetParam();
     arrange(c);
-    form->PlayNext();
+    form->continueAfterEnd();
 
     EXPECT_EQ(openFile(), c.file);
-    EXPECT_EQ(form->PlayMode, c.modeAfter);
+    EXPECT_EQ(form->playMode(), c.modeAfter);
     EXPECT_EQ(device->playing(), !c.file.empty());
     EXPECT_EQ(form->Timer->isActive(), !c.file.empty());
     if (c.file.empty()) {
@@ -92,13 +93,13 @@ TEST_P(PlayNextTable, ActsAndLeavesTheState) {
     } else {
         EXPECT_EQ(panel(2), "正在播放......");
     }
-    if (c.mode == pmMulti) {
-        EXPECT_EQ(form->TrackIndex, c.placeAfter);
+    if (c.mode == PlayMode::Multi) {
+        EXPECT_EQ(form->trackIndex(), c.placeAfter);
         if (!c.file.empty()) {
             EXPECT_EQ(checkedItem(), c.placeAfter);
         }
     }
-    if (c.mode == pmList) {
+    if (c.mode == PlayMode::List) {
         EXPECT_EQ(playlist.currentIndex(), c.placeAfter);
         EXPECT_EQ(selectedEntries(), c.selectedAfter);
     }
@@ -109,11 +110,11 @@ TEST_P(PlayNextTable, ActsAndLeavesTheState) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(PlayNext, PlayNextTable, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Cases, PlayNextTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The next file's panels: its short name and its total time, after the file that ended.
-TEST_F(PlaybackTest, NextFileShowsItsNameAndTotalTime) {
+TEST_F(PlayNextTest, NextFileShowsItsNameAndTotalTime) {
     device->addFile("/music/long.mp3", 185 * 1045);
     openSeveral({kA, "/music/long.mp3"});
     playToEnd();
@@ -123,23 +124,23 @@ TEST_F(PlaybackTest, NextFileShowsItsNameAndTotalTime) {
 }
 
 // The wrap to the first file clears a pause, so the first file is opened, not resumed.
-TEST_F(PlaybackTest, WrapAfterPauseOpensTheFirstFile) {
+TEST_F(PlayNextTest, WrapAfterPauseOpensTheFirstFile) {
     form->N28Click();
     openSeveral({kA, kB});
     form->meplay2Click();
     form->meplay1Click();
-    EXPECT_TRUE(form->Paused);
+    EXPECT_TRUE(form->paused());
     playToEnd();  // a ends; b is opened by the move itself
     EXPECT_EQ(openFile(), kB.toStdString());
     playToEnd();  // b ends; wrap to a
-    EXPECT_FALSE(form->Paused);
+    EXPECT_FALSE(form->paused());
     EXPECT_EQ(openFile(), kA.toStdString());
     EXPECT_EQ(device->rawPosition(), 0);
     EXPECT_EQ(panel(3), "a.mp3");
 }
 
 // One playlist entry with loop-all: it plays again and ends up current but not selected.
-TEST_F(PlaybackTest, SingleEntryPlaylistWithLoopAllRepeatsIt) {
+TEST_F(PlayNextTest, SingleEntryPlaylistWithLoopAllRepeatsIt) {
     form->N28Click();
     playList({kA});
     playlist.setSelected(0, true);
@@ -151,7 +152,7 @@ TEST_F(PlaybackTest, SingleEntryPlaylistWithLoopAllRepeatsIt) {
 }
 
 // The user moved the current entry during playback: the next file follows the new place.
-TEST_F(PlaybackTest, ListMovesOnFromWhereTheUserPutTheCurrentEntry) {
+TEST_F(PlayNextTest, ListMovesOnFromWhereTheUserPutTheCurrentEntry) {
     device->addFile("/music/d.mp3", 1000);
     playList({kA, kB, kC, "/music/d.mp3"});
     playlist.setSelected(2, true);
@@ -162,19 +163,19 @@ TEST_F(PlaybackTest, ListMovesOnFromWhereTheUserPutTheCurrentEntry) {
 
 // An emptied playlist: the first selection change fails with no device error, so the player
 // only stops its timer and keeps the playing controls.
-TEST_F(PlaybackTest, EmptiedPlaylistOnlyStopsTheTimer) {
+TEST_F(PlayNextTest, EmptiedPlaylistOnlyStopsTheTimer) {
     playList({kA, kB});
     playlist.clear();
     playToEnd();
     EXPECT_FALSE(form->Timer->isActive());
     EXPECT_TRUE(messages().empty());
-    EXPECT_EQ(form->PlayMode, pmList);
+    EXPECT_EQ(form->playMode(), PlayMode::List);
     EXPECT_TRUE(form->meplay2->isEnabled());
     EXPECT_EQ(panel(2), "正在播放......");
 }
 
 // Repeat-one and loop-all together: states A to E of the two switches.
-TEST_F(PlaybackTest, RepeatAndLoopSwitchStates) {
+TEST_F(PlayNextTest, RepeatAndLoopSwitchStates) {
     struct State {
         const char* name;
         bool repeatOne;
@@ -185,7 +186,7 @@ TEST_F(PlaybackTest, RepeatAndLoopSwitchStates) {
     };
     const auto expectState = [&](const State& s) {
         SCOPED_TRACE(s.name);
-        EXPECT_EQ(form->RepeatOne, s.repeatOne);
+        EXPECT_EQ(form->repeatOne(), s.repeatOne);
         EXPECT_EQ(form->Track->SelEnd(), s.selEnd);
         EXPECT_EQ(form->Track->SelStart(), 0);
         EXPECT_EQ(form->N28->isChecked(), s.loopAll);
@@ -222,14 +223,14 @@ TEST_F(PlaybackTest, RepeatAndLoopSwitchStates) {
 }
 
 // In state E repeat-one shows on but the end of a file moves on by the play mode.
-TEST_F(PlaybackTest, RepeatButtonOnButSelectionClearedMovesOn) {
+TEST_F(PlayNextTest, RepeatButtonOnButSelectionClearedMovesOn) {
     openSeveral({kA, kB});
     form->ToolButton9Click();
     form->N28Click();
     form->N28Click();
     playToEnd();
     EXPECT_EQ(openFile(), kB.toStdString());
-    EXPECT_EQ(form->TrackIndex, 1);
+    EXPECT_EQ(form->trackIndex(), 1);
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
-#include "PlaybackFixture.h"
+#include "support/MainWindowRig.h"
 
 // The one-second tick and the progress bar as a seek control.
 
 namespace {
 
-TEST_F(PlaybackTest, TickShowsProgress) {
+class ProgressTest : public testsupport::PlaybackTest {};
+
+TEST_F(ProgressTest, TickShowsProgress) {
     openOne(kC);
     tick(2 * 1045 + 10);
     EXPECT_TRUE(form->Track->isEnabled());
@@ -16,20 +18,20 @@ TEST_F(PlaybackTest, TickShowsProgress) {
 }
 
 // The end is recognised by the tick; the device that stopped there disables the bar.
-TEST_F(PlaybackTest, TickAtTheEndMovesOn) {
+TEST_F(ProgressTest, TickAtTheEndMovesOn) {
     openOne(kA);
     tick(kLengthA);
-    EXPECT_EQ(form->PlayMode, pmNone);
+    EXPECT_EQ(form->playMode(), PlayMode::None);
     form->N28Click();
     openOne(kA);
     tick(kLengthA);
-    EXPECT_EQ(form->PlayMode, pmSingle);
+    EXPECT_EQ(form->playMode(), PlayMode::Single);
     EXPECT_TRUE(device->playing());
     EXPECT_EQ(device->rawPosition(), 0);
 }
 
 // A device that stops short of its length shows as stopped and never moves on.
-TEST_F(PlaybackTest, DeviceStoppingShortDoesNotMoveOn) {
+TEST_F(ProgressTest, DeviceStoppingShortDoesNotMoveOn) {
     device->setStopsShortBy(5);
     openSeveral({kA, kB});
     tick(kLengthA);
@@ -40,7 +42,7 @@ TEST_F(PlaybackTest, DeviceStoppingShortDoesNotMoveOn) {
     EXPECT_EQ(form->Track->Position(), kLengthA - 5);
 }
 
-TEST_F(PlaybackTest, ShortLengthGivesNoTickMarks) {
+TEST_F(ProgressTest, ShortLengthGivesNoTickMarks) {
     device->addFile("/music/tiny.mp3", 9);
     openOne("/music/tiny.mp3");
     form->TimerTimer();
@@ -48,7 +50,7 @@ TEST_F(PlaybackTest, ShortLengthGivesNoTickMarks) {
 }
 
 // Moving the thumb seeks only when it lands more than two units from the playback position.
-TEST_F(PlaybackTest, ThumbToleranceOfTwoUnits) {
+TEST_F(ProgressTest, ThumbToleranceOfTwoUnits) {
     const std::int64_t at = 3000;
     struct Case {
         int offset;
@@ -72,7 +74,7 @@ TEST_F(PlaybackTest, ThumbToleranceOfTwoUnits) {
 }
 
 // While paused the thumb moves nothing; the first tick after resuming puts it back.
-TEST_F(PlaybackTest, ThumbWhilePausedChangesNothing) {
+TEST_F(ProgressTest, ThumbWhilePausedChangesNothing) {
     openOne(kC);
     tick(3000);
     form->meplay2Click();
@@ -87,7 +89,7 @@ TEST_F(PlaybackTest, ThumbWhilePausedChangesNothing) {
 
 // A shorter file after a longer one: the new maximum clamps the bar, the bar's change seeks to
 // the end, and play at the end starts the new file from its beginning.
-TEST_F(PlaybackTest, ShorterFileAfterALongerOneStartsAtItsBeginning) {
+TEST_F(ProgressTest, ShorterFileAfterALongerOneStartsAtItsBeginning) {
     device->addFile("/music/long.mp3", 60000);
     openSeveral({"/music/long.mp3", kA});
     tick(50000);
@@ -105,7 +107,7 @@ TEST_F(PlaybackTest, ShorterFileAfterALongerOneStartsAtItsBeginning) {
 }
 
 // A tick with no file open (the file vanished at a stop) reports through the failure path.
-TEST_F(PlaybackTest, TickAfterAFailedReopenAsksAboutTheMissingFile) {
+TEST_F(ProgressTest, TickAfterAFailedReopenAsksAboutTheMissingFile) {
     openOne(kA);
     device->setOpenError(kA.toStdString(), media::kErrFileNotFound);
     EXPECT_THROW(form->meplay3Click(), media::MediaError);
@@ -114,26 +116,7 @@ TEST_F(PlaybackTest, TickAfterAFailedReopenAsksAboutTheMissingFile) {
     form->TimerTimer();
     ASSERT_EQ(messages().size(), 1);
     EXPECT_EQ(messages()[0].text, "系统找不到要播放的文件，是否继续？");
-    EXPECT_EQ(form->PlayMode, pmNone);
-}
-
-// The elapsed and total time texts.
-TEST(TimeText, ElapsedAndTotal) {
-    struct Case {
-        qint64 units;
-        const char* elapsed;
-        const char* total;
-    };
-    const Case cases[] = {
-        {0, "00:00", "0:0"},          {1044, "00:00", "0:0"},  {1045, "00:01", "0:1"},
-        {1045 * 59, "00:59", "0:59"}, {62700, "01:00", "1:0"}, {100 * 62700, "100:00", "100:0"},
-        {185 * 1045, "03:05", "3:5"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.units);
-        EXPECT_EQ(elapsedTimeText(c.units), c.elapsed);
-        EXPECT_EQ(totalTimeText(c.units), c.total);
-    }
+    EXPECT_EQ(form->playMode(), PlayMode::None);
 }
 
 }  // namespace

@@ -1,15 +1,17 @@
 #include <QStringEncoder>
 
-#include "PlaybackFixture.h"
+#include "support/MainWindowRig.h"
 
 // The track menu of several files opened at once.
 
 namespace {
 
-TEST_F(PlaybackTest, FillingListsEveryFileAndChecksTheFirst) {
+class TrackMenuTest : public testsupport::PlaybackTest {};
+
+TEST_F(TrackMenuTest, FillingListsEveryFileAndChecksTheFirst) {
     openSeveral({kA, kB, kC});
-    EXPECT_EQ(form->PlayMode, pmMulti);
-    EXPECT_EQ(form->TrackIndex, 0);
+    EXPECT_EQ(form->playMode(), PlayMode::Multi);
+    EXPECT_EQ(form->trackIndex(), 0);
     EXPECT_EQ(panel(4), "多曲播放");
     EXPECT_TRUE(trackMenuVisible());
     EXPECT_EQ(itemCaptions(), (QStringList{"a.mp3", "b.mp3", "c.mp3"}));
@@ -22,28 +24,28 @@ TEST_F(PlaybackTest, FillingListsEveryFileAndChecksTheFirst) {
 }
 
 // Opening several files again replaces the items; the mark stands on the first.
-TEST_F(PlaybackTest, RefillingReplacesTheItems) {
+TEST_F(TrackMenuTest, RefillingReplacesTheItems) {
     openSeveral({kA, kB, kC});
     form->TrackMenuClick(form->menu->actions().at(2));
     openSeveral({kC, kB});
     EXPECT_EQ(itemCaptions(), (QStringList{"c.mp3", "b.mp3"}));
     EXPECT_EQ(checkedItem(), 0);
-    EXPECT_EQ(form->TrackIndex, 0);
+    EXPECT_EQ(form->trackIndex(), 0);
 }
 
-TEST_F(PlaybackTest, MarkFollowsTheEndOfEachFile) {
+TEST_F(TrackMenuTest, MarkFollowsTheEndOfEachFile) {
     form->N28Click();
     openSeveral({kA, kB, kC});
     const int expected[] = {1, 2, 0};
     for (const int item : expected) {
         playToEnd();
         EXPECT_EQ(checkedItem(), item);
-        EXPECT_EQ(form->TrackIndex, item);
+        EXPECT_EQ(form->trackIndex(), item);
     }
 }
 
 // Choosing an item, also the checked one or while paused, starts its file from the beginning.
-TEST_F(PlaybackTest, ChoosingAnItemStartsItsFile) {
+TEST_F(TrackMenuTest, ChoosingAnItemStartsItsFile) {
     openSeveral({kA, kB, kC});
     struct Case {
         int item;
@@ -59,8 +61,8 @@ TEST_F(PlaybackTest, ChoosingAnItemStartsItsFile) {
         device->clearRecords();
         form->menu->actions().at(c.item)->trigger();
         EXPECT_EQ(checkedItem(), c.item);
-        EXPECT_EQ(form->TrackIndex, c.item);
-        EXPECT_FALSE(form->Paused);
+        EXPECT_EQ(form->trackIndex(), c.item);
+        EXPECT_FALSE(form->paused());
         EXPECT_EQ(device->calls().at(1).rfind("open ", 0), 0u);  // after closing the file in play
         EXPECT_EQ(openFile(), (QList<QByteArray>{kA, kB, kC}).at(c.item).toStdString());
         EXPECT_EQ(device->rawPosition(), 0);
@@ -68,7 +70,7 @@ TEST_F(PlaybackTest, ChoosingAnItemStartsItsFile) {
     }
 }
 
-TEST_F(PlaybackTest, SameNameInTwoFoldersStartsEachItsOwnFile) {
+TEST_F(TrackMenuTest, SameNameInTwoFoldersStartsEachItsOwnFile) {
     device->addFile("/x/song.mp3", 1000);
     device->addFile("/y/song.mp3", 2000);
     openSeveral({"/x/song.mp3", "/y/song.mp3"});
@@ -80,7 +82,7 @@ TEST_F(PlaybackTest, SameNameInTwoFoldersStartsEachItsOwnFile) {
 }
 
 // Names are bytes: a GB18030 name opens as it is and is shown decoded.
-TEST_F(PlaybackTest, NonUtf8NamesAreShownDecoded) {
+TEST_F(TrackMenuTest, NonUtf8NamesAreShownDecoded) {
     QStringEncoder gb("GB18030");
     ASSERT_TRUE(gb.isValid());
     const QByteArray gbName = "/music/" + QByteArray(gb.encode(QStringLiteral("星帆歌曲.mp3")));
@@ -94,13 +96,13 @@ TEST_F(PlaybackTest, NonUtf8NamesAreShownDecoded) {
 }
 
 // A start in another mode sets the menu aside; close all empties it.
-TEST_F(PlaybackTest, OtherModesHideTheMenuAndCloseAllEmptiesIt) {
+TEST_F(TrackMenuTest, OtherModesHideTheMenuAndCloseAllEmptiesIt) {
     openSeveral({kA, kB});
     playlist.append(kC);
     form->N6Click();
     EXPECT_FALSE(trackMenuVisible());
     EXPECT_TRUE(form->menu->actions().isEmpty());
-    EXPECT_EQ(form->TrackIndex, 0);
+    EXPECT_EQ(form->trackIndex(), 0);
 
     openSeveral({kA, kB});
     form->TrackMenuClick(form->menu->actions().at(1));
@@ -108,9 +110,9 @@ TEST_F(PlaybackTest, OtherModesHideTheMenuAndCloseAllEmptiesIt) {
     EXPECT_FALSE(trackMenuVisible());
     EXPECT_EQ(itemCaptions().size(), 2);
     form->N6Click();
-    EXPECT_EQ(form->TrackIndex, 1);  // kept until the next opening of several files
+    EXPECT_EQ(form->trackIndex(), 1);  // kept until the next opening of several files
     form->meplay1Click();            // falls back to the playlist
-    EXPECT_EQ(form->PlayMode, pmList);
+    EXPECT_EQ(form->playMode(), PlayMode::List);
     EXPECT_FALSE(trackMenuVisible());
 }
 
@@ -120,13 +122,13 @@ namespace {
 
 // Giving up on a missing file destroys the items, the chosen one included, while its choice
 // is still being handled.
-TEST_F(PlaybackTest, GivingUpOnAChosenMissingFileEmptiesTheMenu) {
+TEST_F(TrackMenuTest, GivingUpOnAChosenMissingFileEmptiesTheMenu) {
     openSeveral({kA, "/music/missing.mp3"});
     answer(platform::Answer::Cancel);
     form->menu->actions().at(1)->trigger();
     EXPECT_EQ(messages().size(), 1);
     EXPECT_TRUE(form->menu->actions().isEmpty());
-    EXPECT_EQ(form->PlayMode, pmNone);
+    EXPECT_EQ(form->playMode(), PlayMode::None);
 }
 
 }  // namespace

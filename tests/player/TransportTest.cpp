@@ -1,19 +1,21 @@
-#include "PlaybackFixture.h"
+#include "support/MainWindowRig.h"
 
 // Pause, stop, back, forward, next and previous in each play mode, and the enabled states
 // that the commands leave behind.
 
 namespace {
 
+class TransportTest : public testsupport::PlaybackTest {};
+
 // The enabled states after each command: the checklist of the main window.
-TEST_F(PlaybackTest, EnabledStatesAfterEachCommand) {
+TEST_F(TransportTest, EnabledStatesAfterEachCommand) {
     enum Expect { Off, On, Same };
     struct Row {
         const char* control;
         std::function<bool()> enabled;
         Expect created, playing, paused, stopped, closed;
     };
-    TForm1& f = *form;
+    MainWindow& f = *form;
     const std::vector<Row> rows = {
         {"meplay1", [&] { return f.meplay1->isEnabled(); }, On, Off, On, On, On},
         {"meplay2", [&] { return f.meplay2->isEnabled(); }, Off, On, Off, Off, Off},
@@ -58,11 +60,11 @@ TEST_F(PlaybackTest, EnabledStatesAfterEachCommand) {
     EXPECT_FALSE(trackMenuVisible());
 }
 
-TEST_F(PlaybackTest, PauseAndStopPanels) {
+TEST_F(TransportTest, PauseAndStopPanels) {
     openOne(kA);
     device->advance(3000);
     form->N11Click();
-    EXPECT_TRUE(form->Paused);
+    EXPECT_TRUE(form->paused());
     EXPECT_FALSE(device->playing());
     EXPECT_EQ(device->rawPosition(), 3000);
     EXPECT_EQ(panel(2), "暂停播放。。。");
@@ -76,21 +78,21 @@ TEST_F(PlaybackTest, PauseAndStopPanels) {
     EXPECT_EQ(form->Track->Position(), form->Track->Min());
     EXPECT_EQ(panel(2), "停止播放...");
     EXPECT_EQ(panel(3), "a.mp3");
-    EXPECT_TRUE(form->Paused);  // stop leaves a pause as it was
+    EXPECT_TRUE(form->paused());  // stop leaves a pause as it was
 }
 
 // Commands with no file open fail at their device step and change nothing else.
-TEST_F(PlaybackTest, PauseAndStopWithNothingOpenFail) {
+TEST_F(TransportTest, PauseAndStopWithNothingOpenFail) {
     openOne(kA);
     form->N6Click();
     EXPECT_THROW(form->N11Click(), media::MediaError);
-    EXPECT_FALSE(form->Paused);
+    EXPECT_FALSE(form->paused());
     EXPECT_EQ(panel(2), "没有播放");
     EXPECT_THROW(form->N10Click(), media::MediaError);
     EXPECT_EQ(panel(2), "没有播放");
 }
 
-TEST_F(PlaybackTest, BackAndForwardSteps) {
+TEST_F(TransportTest, BackAndForwardSteps) {
     device->addFile("/music/long.mp3", 50000);
     struct Case {
         const char* command;
@@ -125,7 +127,7 @@ TEST_F(PlaybackTest, BackAndForwardSteps) {
 }
 
 // Back or forward while paused resumes playback but leaves the paused display and timer.
-TEST_F(PlaybackTest, ForwardWhilePausedPlaysWithTheTimerOff) {
+TEST_F(TransportTest, ForwardWhilePausedPlaysWithTheTimerOff) {
     device->addFile("/music/long.mp3", 50000);
     openOne("/music/long.mp3");
     form->meplay2Click();
@@ -136,7 +138,7 @@ TEST_F(PlaybackTest, ForwardWhilePausedPlaysWithTheTimerOff) {
     EXPECT_EQ(panel(2), "暂停播放。。。");
 }
 
-TEST_F(PlaybackTest, NextMovesToTheEndAndTheTickMovesOn) {
+TEST_F(TransportTest, NextMovesToTheEndAndTheTickMovesOn) {
     openSeveral({kA, kB});
     form->meplay5Click();
     EXPECT_EQ(device->rawPosition(), kLengthA);
@@ -147,21 +149,21 @@ TEST_F(PlaybackTest, NextMovesToTheEndAndTheTickMovesOn) {
 }
 
 // Next while paused only moves to the end; play then starts the same file from its start.
-TEST_F(PlaybackTest, NextWhilePausedThenPlayRestartsTheFile) {
+TEST_F(TransportTest, NextWhilePausedThenPlayRestartsTheFile) {
     openSeveral({kA, kB});
     device->advance(1000);
     form->meplay2Click();
     form->meplay5Click();
     EXPECT_EQ(device->rawPosition(), kLengthA);
     EXPECT_FALSE(form->Timer->isActive());
-    EXPECT_EQ(form->TrackIndex, 0);
+    EXPECT_EQ(form->trackIndex(), 0);
     form->meplay1Click();
     EXPECT_EQ(openFile(), kA.toStdString());
     EXPECT_EQ(device->rawPosition(), 0);
     EXPECT_TRUE(device->playing());
 }
 
-TEST_F(PlaybackTest, NextWithRepeatOneStartsTheSameFileAgain) {
+TEST_F(TransportTest, NextWithRepeatOneStartsTheSameFileAgain) {
     openSeveral({kA, kB});
     form->ToolButton9Click();
     form->meplay5Click();
@@ -172,23 +174,23 @@ TEST_F(PlaybackTest, NextWithRepeatOneStartsTheSameFileAgain) {
 }
 
 // Previous in every play mode and place.
-TEST_F(PlaybackTest, PreviousInEachMode) {
+TEST_F(TransportTest, PreviousInEachMode) {
     struct Case {
         const char* name;
-        int mode;
+        PlayMode mode;
         int from;  // track index or current entry
         bool loopAll;
         std::string file;  // "" = closed all; "same" = the file plays on
         int place;
     };
     const Case cases[] = {
-        {"multi_second", pmMulti, 1, false, "/music/a.mp3", 0},
-        {"multi_first_loop", pmMulti, 0, true, "/music/c.mp3", 2},
-        {"multi_first", pmMulti, 0, false, "", 0},
-        {"list_second", pmList, 1, false, "/music/a.mp3", 0},
-        {"list_first_loop", pmList, 0, true, "/music/c.mp3", 2},
-        {"list_first", pmList, 0, false, "", 0},
-        {"single", pmSingle, 0, false, "same", 0},
+        {"multi_second", PlayMode::Multi, 1, false, "/music/a.mp3", 0},
+        {"multi_first_loop", PlayMode::Multi, 0, true, "/music/c.mp3", 2},
+        {"multi_first", PlayMode::Multi, 0, false, "", 0},
+        {"list_second", PlayMode::List, 1, false, "/music/a.mp3", 0},
+        {"list_first_loop", PlayMode::List, 0, true, "/music/c.mp3", 2},
+        {"list_first", PlayMode::List, 0, false, "", 0},
+        {"single", PlayMode::Single, 0, false, "same", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -197,10 +199,10 @@ TEST_F(PlaybackTest, PreviousInEachMode) {
         if (form->N28->isChecked() != c.loopAll) {
             form->N28Click();
         }
-        if (c.mode == pmMulti) {
+        if (c.mode == PlayMode::Multi) {
             openSeveral({kA, kB, kC});
             form->TrackMenuClick(form->menu->actions().at(c.from));
-        } else if (c.mode == pmList) {
+        } else if (c.mode == PlayMode::List) {
             playList({kA, kB, kC});
             playlist.setSelected(c.from, true);
         } else {
@@ -218,16 +220,16 @@ TEST_F(PlaybackTest, PreviousInEachMode) {
         }
         EXPECT_EQ(openFile(), c.file);
         if (c.file.empty()) {
-            EXPECT_EQ(form->PlayMode, pmNone);
+            EXPECT_EQ(form->playMode(), PlayMode::None);
             EXPECT_FALSE(form->Timer->isActive());
         } else {
             EXPECT_EQ(device->rawPosition(), 0);
             EXPECT_TRUE(device->playing());
-            EXPECT_FALSE(form->Paused);
+            EXPECT_FALSE(form->paused());
             EXPECT_TRUE(form->Timer->isActive());
         }
-        if (c.mode == pmMulti) {
-            EXPECT_EQ(form->TrackIndex, c.place);
+        if (c.mode == PlayMode::Multi) {
+            EXPECT_EQ(form->trackIndex(), c.place);
             if (!c.file.empty()) {
                 EXPECT_EQ(checkedItem(), c.place);
             }
@@ -239,7 +241,7 @@ TEST_F(PlaybackTest, PreviousInEachMode) {
 }
 
 // Pause, then previous: the previous file is opened and plays from its start.
-TEST_F(PlaybackTest, PauseThenPreviousOpensThePreviousFile) {
+TEST_F(TransportTest, PauseThenPreviousOpensThePreviousFile) {
     openSeveral({kA, kB});
     form->TrackMenuClick(form->menu->actions().at(1));
     device->advance(700);
@@ -253,7 +255,7 @@ TEST_F(PlaybackTest, PauseThenPreviousOpensThePreviousFile) {
     EXPECT_EQ(panel(2), "正在播放......");
 }
 
-TEST_F(PlaybackTest, PreviousInAnEmptiedPlaylistStopsAtTheSelection) {
+TEST_F(TransportTest, PreviousInAnEmptiedPlaylistStopsAtTheSelection) {
     playList({kA, kB});
     playlist.clear();
     EXPECT_THROW(form->meplay4Click(), playlist::ListIndexError);

@@ -11,11 +11,11 @@
 
 #include "ListState.h"
 #include "platform/StatusBar.h"
-#include "player/PlayerRig.h"
+#include "support/MainWindowRig.h"
 #include "playlist/DefaultPlaylist.h"
 #include "playlist/ListBoxView.h"
 #include "playlist/PlaylistFile.h"
-#include "playlist/TForm2.h"
+#include "playlist/PlaylistWindow.h"
 
 using playlisttest::build;
 using playlisttest::describe;
@@ -24,19 +24,12 @@ namespace {
 
 // The main window over a simulated device, and the playlist window made after it, as start-up
 // makes them.
-struct PlaylistRig {
-    explicit PlaylistRig(QByteArray paramLine = {})
-        : rig(std::make_unique<media::SimulatedDevice>(), std::move(paramLine)),
-          form2(std::make_unique<TForm2>(*rig.form, rig.dialogs, rig.playlist)) {
-        rig.form->setWindows(form2.get(), nullptr, nullptr);
-    }
-    media::SimulatedDevice& device() { return static_cast<media::SimulatedDevice&>(rig.deviceRef); }
-    TForm1& form1() { return *rig.form; }
-    QString panel4() { return rig.form->playBar->panelText(4); }
-
-    PlayerRig rig;
-    std::unique_ptr<TForm2> form2;
-};
+testsupport::MainWindowRig::Options withPlaylistWindow(QByteArray commandLine = {}) {
+    testsupport::MainWindowRig::Options options;
+    options.commandLine = std::move(commandLine);
+    options.playlistWindow = true;
+    return options;
+}
 
 QByteArray fileBytes(const QByteArray& path) {
     QFile file(QFile::decodeName(path));
@@ -58,8 +51,8 @@ class PlaylistWindowTest : public ::testing::Test {
 };
 
 TEST_F(PlaylistWindowTest, LaysOutTheWindowAsDesigned) {
-    PlaylistRig rig;
-    TForm2& form = *rig.form2;
+    testsupport::MainWindowRig rig(withPlaylistWindow());
+    PlaylistWindow& form = *rig.playlistWindow;
     EXPECT_EQ(form.windowTitle(), "文件列表");
     EXPECT_FALSE(form.isVisible());
     EXPECT_TRUE(form.windowFlags().testFlag(Qt::Tool));
@@ -114,75 +107,75 @@ TEST_F(PlaylistWindowTest, LaysOutTheWindowAsDesigned) {
 }
 
 TEST_F(PlaylistWindowTest, ShownOverADisabledMainWindowUntilClosed) {
-    PlaylistRig rig;
+    testsupport::MainWindowRig rig(withPlaylistWindow());
     struct Case {
         const char* name;
         std::function<void()> show;
         std::function<void()> close;
     };
     const std::vector<Case> cases = {
-        {"menu, close box", [&] { rig.form1().N4Click(); }, [&] { rig.form2->close(); }},
-        {"tool button, cancel", [&] { rig.form1().ToolButton3Click(); },
-         [&] { rig.form2->BitBtn8->click(); }},
+        {"menu, close box", [&] { rig.form->N4Click(); }, [&] { rig.playlistWindow->close(); }},
+        {"tool button, cancel", [&] { rig.form->ToolButton3Click(); },
+         [&] { rig.playlistWindow->BitBtn8->click(); }},
     };
     for (const auto& c : cases) {
-        rig.rig.playlist.append(QByteArray("kept"));
+        rig.playlist.append(QByteArray("kept"));
         c.show();
-        EXPECT_TRUE(rig.form2->isVisible()) << c.name;
-        EXPECT_TRUE(rig.form2->isEnabled()) << c.name;
-        EXPECT_FALSE(rig.form1().isEnabled()) << c.name;
+        EXPECT_TRUE(rig.playlistWindow->isVisible()) << c.name;
+        EXPECT_TRUE(rig.playlistWindow->isEnabled()) << c.name;
+        EXPECT_FALSE(rig.form->isEnabled()) << c.name;
         c.close();
-        EXPECT_FALSE(rig.form2->isVisible()) << c.name;
-        EXPECT_TRUE(rig.form1().isEnabled()) << c.name;
+        EXPECT_FALSE(rig.playlistWindow->isVisible()) << c.name;
+        EXPECT_TRUE(rig.form->isEnabled()) << c.name;
     }
-    EXPECT_EQ(rig.rig.playlist.count(), 2) << "closing keeps the list";
+    EXPECT_EQ(rig.playlist.count(), 2) << "closing keeps the list";
 }
 
 TEST_F(PlaylistWindowTest, ButtonsEditTheList) {
-    PlaylistRig rig;
+    testsupport::MainWindowRig rig(withPlaylistWindow());
     struct Case {
-        QPushButton* TForm2::*button;
+        QPushButton* PlaylistWindow::*button;
         const char* before;
         const char* after;
     };
     const std::vector<Case> cases = {
-        {&TForm2::BitBtn4, "aB[C]dE", "[a]d"},        {&TForm2::BitBtn5, "aB[C]dE", "b[C]E"},
-        {&TForm2::BitBtn6, "aBc[D]e", "aB[D]ce"},     {&TForm2::BitBtn7, "A[b]Cde", "AC[B]de"},
-        {&TForm2::BitBtn10, "aB[C]", "[] current 0"},
+        {&PlaylistWindow::BitBtn4, "aB[C]dE", "[a]d"},        {&PlaylistWindow::BitBtn5, "aB[C]dE", "b[C]E"},
+        {&PlaylistWindow::BitBtn6, "aBc[D]e", "aB[D]ce"},     {&PlaylistWindow::BitBtn7, "A[b]Cde", "AC[B]de"},
+        {&PlaylistWindow::BitBtn10, "aB[C]", "[] current 0"},
     };
     for (const auto& c : cases) {
-        build(rig.rig.playlist, c.before);
-        (rig.form2.get()->*c.button)->click();
-        EXPECT_EQ(describe(rig.rig.playlist), c.after) << c.before;
+        build(rig.playlist, c.before);
+        (rig.playlistWindow.get()->*c.button)->click();
+        EXPECT_EQ(describe(rig.playlist), c.after) << c.before;
     }
-    EXPECT_TRUE(rig.rig.dialogs.errors.isEmpty());
+    EXPECT_TRUE(rig.dialogs.errors.isEmpty());
 }
 
 TEST_F(PlaylistWindowTest, AddFilesFromTheDialog) {
-    PlaylistRig rig;
-    build(rig.rig.playlist, "abCdE");
-    rig.rig.dialogs.files.push_back({"x", "\xb8\xe8.mp3"});
-    rig.form2->BitBtn1->click();
-    EXPECT_EQ(rig.rig.playlist.text(6), "\xb8\xe8.mp3");
-    EXPECT_EQ(describe(rig.rig.playlist).substr(0, 8), "[A]bCdEx");
-    rig.form2->BitBtn1->click();  // cancelled
-    EXPECT_EQ(rig.rig.playlist.count(), 7);
+    testsupport::MainWindowRig rig(withPlaylistWindow());
+    build(rig.playlist, "abCdE");
+    rig.dialogs.files.push_back({"x", "\xb8\xe8.mp3"});
+    rig.playlistWindow->BitBtn1->click();
+    EXPECT_EQ(rig.playlist.text(6), "\xb8\xe8.mp3");
+    EXPECT_EQ(describe(rig.playlist).substr(0, 8), "[A]bCdEx");
+    rig.playlistWindow->BitBtn1->click();  // cancelled
+    EXPECT_EQ(rig.playlist.count(), 7);
 
-    ASSERT_EQ(rig.rig.dialogs.fileRequests.size(), 2);
-    const auto request = rig.rig.dialogs.fileRequests.first();
+    ASSERT_EQ(rig.dialogs.fileRequests.size(), 2);
+    const auto request = rig.dialogs.fileRequests.first();
     EXPECT_EQ(request.filter, "*.mp3|*.mp3|*.avi;*.wav|*.avi;*.wav");
     EXPECT_TRUE(request.multiSelect);
 }
 
 TEST_F(PlaylistWindowTest, SaveAndReadThroughTheDialogs) {
-    PlaylistRig rig;
-    auto& dialogs = rig.rig.dialogs;
-    rig.rig.playlist.append({"/m/a.mp3", "", "\xb8\xe8.mp3"});
+    testsupport::MainWindowRig rig(withPlaylistWindow());
+    auto& dialogs = rig.dialogs;
+    rig.playlist.append({"/m/a.mp3", "", "\xb8\xe8.mp3"});
 
     dialogs.files.push_back({path("mine")});
     dialogs.files.push_back({path("MINE.Qyl")});
-    rig.form2->BitBtn2->click();
-    rig.form2->BitBtn2->click();
+    rig.playlistWindow->BitBtn2->click();
+    rig.playlistWindow->BitBtn2->click();
     const QByteArray saved("/m/a.mp3\r\n\r\n\xb8\xe8.mp3\r\n");
     EXPECT_EQ(fileBytes(path("mine.QYL")), saved);
     EXPECT_EQ(fileBytes(path("MINE.Qyl")), saved);
@@ -190,30 +183,30 @@ TEST_F(PlaylistWindowTest, SaveAndReadThroughTheDialogs) {
     EXPECT_EQ(dialogs.fileRequests.last().filter, "*.qyl|*.qyl");
 
     putFile(path("other.qyl"), "x\r\ny");
-    rig.rig.playlist.setSelected(2, true);
+    rig.playlist.setSelected(2, true);
     dialogs.files.push_back({path("other.qyl")});
-    rig.form2->BitBtn3->click();
-    EXPECT_EQ(describe(rig.rig.playlist), "[x]y") << "cleared, then read; nothing selected";
+    rig.playlistWindow->BitBtn3->click();
+    EXPECT_EQ(describe(rig.playlist), "[x]y") << "cleared, then read; nothing selected";
     EXPECT_EQ(dialogs.fileRequests.last().kind, platform::FileDialogRequest::Kind::Open);
     EXPECT_FALSE(dialogs.fileRequests.last().mustExist);
     EXPECT_EQ(dialogs.fileRequests.last().filter, "*.qyl|*.qyl");
 
     // A typed name of a missing file: the error is reported and the list is empty.
     dialogs.files.push_back({path("missing.qyl")});
-    rig.form2->BitBtn3->click();
+    rig.playlistWindow->BitBtn3->click();
     ASSERT_EQ(dialogs.errors.size(), 1);
     EXPECT_TRUE(dialogs.errors.first().contains("missing.qyl"))
         << dialogs.errors.first().toStdString();
-    EXPECT_EQ(rig.rig.playlist.count(), 0);
+    EXPECT_EQ(rig.playlist.count(), 0);
 }
 
 // A save that cannot be written is reported, and the file it would have replaced stays as it was.
 TEST_F(PlaylistWindowTest, FailedSaveIsReportedAndKeepsTheOldFile) {
-    PlaylistRig rig;
+    testsupport::MainWindowRig rig(withPlaylistWindow());
     putFile(path("plain"), "a file, not a folder");
     putFile(path("old.qyl"), "old\r\n");
     for (int i = 0; i < 20000; ++i) {
-        rig.rig.playlist.append(QByteArray(100, 'n'));
+        rig.playlist.append(QByteArray(100, 'n'));
     }
     struct Case {
         const char* name;
@@ -225,21 +218,21 @@ TEST_F(PlaylistWindowTest, FailedSaveIsReportedAndKeepsTheOldFile) {
         {"write that fails half-way", path("old.qyl"), rlim_t{1} << 20},
     };
     for (const auto& c : cases) {
-        rig.rig.dialogs.errors.clear();
-        rig.rig.dialogs.files.push_back({c.target});
+        rig.dialogs.errors.clear();
+        rig.dialogs.files.push_back({c.target});
         auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
         rlimit previous{};
         ::getrlimit(RLIMIT_FSIZE, &previous);
         rlimit limit = previous;
         limit.rlim_cur = std::min(c.sizeLimit, previous.rlim_max);
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        rig.form2->BitBtn2->click();
+        rig.playlistWindow->BitBtn2->click();
         ::setrlimit(RLIMIT_FSIZE, &previous);
         std::signal(SIGXFSZ, previousHandler);
 
-        ASSERT_EQ(rig.rig.dialogs.errors.size(), 1) << c.name;
-        EXPECT_TRUE(rig.rig.dialogs.errors.first().contains(QFile::decodeName(c.target)))
-            << c.name << ": " << rig.rig.dialogs.errors.first().toStdString();
+        ASSERT_EQ(rig.dialogs.errors.size(), 1) << c.name;
+        EXPECT_TRUE(rig.dialogs.errors.first().contains(QFile::decodeName(c.target)))
+            << c.name << ": " << rig.dialogs.errors.first().toStdString();
     }
     EXPECT_EQ(fileBytes(path("old.qyl")), "old\r\n");
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden),

@@ -22,11 +22,11 @@ void startPlaying(Window& w) {
     w.player.Open();
     w.player.Play();
     w.device->advance(1045);
-    w.form.Timer->start();
+    w.form->Timer->start();
 }
 
 // The loop-all switch as its own command leaves it (that command belongs to playback).
-void setLoopAll(TForm1& form, bool on) {
+void setLoopAll(MainWindow& form, bool on) {
     form.N28->setChecked(on);
     form.ToolButton9->setEnabled(!on);
 }
@@ -35,7 +35,7 @@ QImage asRgb(const QImage& image) {
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
-TEST(ExitSequence, WritesPlaylistSettingsAndPictureThenStopsTheSound) {
+TEST(ExitSequenceTest, WritesPlaylistSettingsAndPictureThenStopsTheSound) {
     struct Case {
         const char* name;
         QList<QByteArray> entries;
@@ -60,13 +60,13 @@ TEST(ExitSequence, WritesPlaylistSettingsAndPictureThenStopsTheSound) {
         Window w;
         w.playlist.append(c.entries);
         if (c.hideBackground) {
-            w.form.N16->trigger();
+            w.form->N16->trigger();
         }
-        setLoopAll(w.form, c.loopAll);
+        setLoopAll(*w.form, c.loopAll);
         startPlaying(w);
-        const QImage picture = w.form.Image1->pixmap().toImage();
+        const QImage picture = w.form->Image1->pixmap().toImage();
 
-        EXPECT_TRUE(w.form.ExitSequence());
+        EXPECT_TRUE(w.form->runExitSequence());
 
         EXPECT_TRUE(w.dialogs.errors.isEmpty()) << w.dialogs.errors.join('\n').toStdString();
         EXPECT_EQ(readFile(dataFile("qyl.qyl")), c.playlistFile);
@@ -79,43 +79,43 @@ TEST(ExitSequence, WritesPlaylistSettingsAndPictureThenStopsTheSound) {
         // Nothing plays on once the sequence has ended.
         EXPECT_FALSE(w.device->isOpen());
         EXPECT_FALSE(w.device->playing());
-        EXPECT_FALSE(w.form.Timer->isActive());
+        EXPECT_FALSE(w.form->Timer->isActive());
     }
     resetFiles();
 }
 
-TEST(ExitSequence, NextRunStartsWithWhatTheLastOneSaved) {
+TEST(ExitSequenceTest, NextRunStartsWithWhatTheLastOneSaved) {
     resetFiles();
     {
         Window w;
         w.dialogs.files.push_back({QFile::encodeName(dataFile("mine.bmp"))});
         writeFile(dataFile("mine.bmp"), bitmapBytes(solid(30, 20, Qt::blue)));
-        w.form.N17->trigger();
-        setLoopAll(w.form, false);
-        ASSERT_TRUE(w.form.ExitSequence());
+        w.form->N17->trigger();
+        setLoopAll(*w.form, false);
+        ASSERT_TRUE(w.form->runExitSequence());
     }
     Window next;
-    EXPECT_EQ(next.form.Image1->pixmap().size(), QSize(30, 20));
-    EXPECT_TRUE(next.form.N16->isChecked());
-    EXPECT_FALSE(next.form.N28->isChecked());
-    EXPECT_TRUE(next.form.ToolButton9->isEnabled());
+    EXPECT_EQ(next.form->Image1->pixmap().size(), QSize(30, 20));
+    EXPECT_TRUE(next.form->N16->isChecked());
+    EXPECT_FALSE(next.form->N28->isChecked());
+    EXPECT_TRUE(next.form->ToolButton9->isEnabled());
     resetFiles();
 }
 
-TEST(ExitSequence, EveryExitCommandClosesTheWindow) {
-    const std::vector<std::pair<const char*, std::function<void(TForm1&)>>> commands = {
-        {"menu", [](TForm1& f) { f.N7->trigger(); }},
-        {"tool button", [](TForm1& f) { f.ToolButton8->click(); }},
-        {"closing the window", [](TForm1& f) { f.close(); }},
+TEST(ExitSequenceTest, EveryExitCommandClosesTheWindow) {
+    const std::vector<std::pair<const char*, std::function<void(MainWindow&)>>> commands = {
+        {"menu", [](MainWindow& f) { f.N7->trigger(); }},
+        {"tool button", [](MainWindow& f) { f.ToolButton8->click(); }},
+        {"closing the window", [](MainWindow& f) { f.close(); }},
     };
     for (const auto& [name, exit] : commands) {
         SCOPED_TRACE(name);
         resetFiles();
         Window w;
-        w.form.show();
+        w.form->show();
         startPlaying(w);
-        exit(w.form);
-        EXPECT_FALSE(w.form.isVisible());
+        exit(*w.form);
+        EXPECT_FALSE(w.form->isVisible());
         EXPECT_TRUE(w.dialogs.errors.isEmpty());
         EXPECT_TRUE(readFile(dataFile("qyl.qyl")).has_value());
         EXPECT_TRUE(readFile(dataFile("qyl.bmp")).has_value());
@@ -124,7 +124,7 @@ TEST(ExitSequence, EveryExitCommandClosesTheWindow) {
     resetFiles();
 }
 
-TEST(ExitSequence, AFailingStepIsReportedAndTheProgramGoesOn) {
+TEST(ExitSequenceTest, AFailingStepIsReportedAndTheProgramGoesOn) {
     struct Case {
         const char* name;
         QString blocked;          // made a folder, so that it cannot be written
@@ -147,7 +147,7 @@ TEST(ExitSequence, AFailingStepIsReportedAndTheProgramGoesOn) {
         writeFile(dataFile("qyl.qyl"), oldPlaylist);
         writeFile(dataFile("qyl.bmp"), oldPicture);
         Window w;
-        w.form.show();
+        w.form->show();
         if (!c.blocked.isEmpty()) {
             removePath(dataFile(c.blocked));
             QDir().mkpath(dataFile(c.blocked));
@@ -157,19 +157,19 @@ TEST(ExitSequence, AFailingStepIsReportedAndTheProgramGoesOn) {
         }
         const std::optional<QByteArray> settingsBefore = readFile(settingsFile());
         w.playlist.append(QByteArray("/music/new.mp3"));
-        w.form.N16->trigger();
-        setLoopAll(w.form, false);
+        w.form->N16->trigger();
+        setLoopAll(*w.form, false);
         w.dialogs.files.push_back({QFile::encodeName(dataFile("new.bmp"))});
         writeFile(dataFile("new.bmp"), bitmapBytes(solid(9, 9, Qt::red)));
-        w.form.N16->trigger();
-        w.form.N17->trigger();
+        w.form->N16->trigger();
+        w.form->N17->trigger();
         startPlaying(w);
 
         const std::vector<std::pair<const char*, std::function<void()>>> exits = {
-            {"sequence", [&] { EXPECT_FALSE(w.form.ExitSequence()); }},
-            {"menu", [&] { w.form.N7->trigger(); }},
-            {"tool button", [&] { w.form.ToolButton8->click(); }},
-            {"closing the window", [&] { w.form.close(); }},
+            {"sequence", [&] { EXPECT_FALSE(w.form->runExitSequence()); }},
+            {"menu", [&] { w.form->N7->trigger(); }},
+            {"tool button", [&] { w.form->ToolButton8->click(); }},
+            {"closing the window", [&] { w.form->close(); }},
         };
         for (const auto& [how, exit] : exits) {
             SCOPED_TRACE(how);
@@ -178,9 +178,9 @@ TEST(ExitSequence, AFailingStepIsReportedAndTheProgramGoesOn) {
             ASSERT_EQ(w.dialogs.errors.size(), 1);
             EXPECT_TRUE(w.dialogs.errors[0].contains(c.reportNames))
                 << w.dialogs.errors[0].toStdString();
-            EXPECT_TRUE(w.form.isVisible());
+            EXPECT_TRUE(w.form->isVisible());
             EXPECT_TRUE(w.device->playing());
-            EXPECT_TRUE(w.form.Timer->isActive());
+            EXPECT_TRUE(w.form->Timer->isActive());
         }
 
         if (c.blocked != "qyl.qyl") {
@@ -196,7 +196,7 @@ TEST(ExitSequence, AFailingStepIsReportedAndTheProgramGoesOn) {
         if (c.blocked != "qyl.bmp") {
             EXPECT_EQ(readFile(dataFile("qyl.bmp")), oldPicture);  // the picture step never ran
         }
-        w.form.hide();
+        w.form->hide();
     }
     resetFiles();
 }

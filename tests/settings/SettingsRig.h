@@ -11,32 +11,17 @@
 #include <memory>
 #include <optional>
 
-#include "media/MediaPlayer.h"
-#include "media/SimulatedDevice.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
-#include "player/TForm1.h"
-#include "playlist/PlaylistModel.h"
 #include "settings/SettingsKeys.h"
-#include "support/ScriptedDialogs.h"
+#include "support/MainWindowRig.h"
 
-// The main window over a simulated device and scripted dialogs, with the player's files in the
-// test's own XDG folders.
+// The player's files in the test's own XDG folders: the settings store, the default playlist
+// and the background picture.
 namespace settingsrig {
 
-struct Window {
-    media::SimulatedDevice* device = nullptr;
-    media::MediaPlayer player{makeDevice()};
-    testsupport::ScriptedDialogs dialogs;
-    playlist::PlaylistModel playlist;
-    TForm1 form{player, dialogs, playlist, QByteArray()};
-
-    std::unique_ptr<media::MediaDevice> makeDevice() {
-        auto owned = std::make_unique<media::SimulatedDevice>();
-        device = owned.get();
-        return owned;
-    }
-};
+// The main window over a simulated device and scripted dialogs.
+using Window = testsupport::MainWindowRig;
 
 inline QString dataFile(const QString& name) {
     return platform::Paths::dataDir() + u'/' + name;

@@ -20,7 +20,7 @@ using namespace settingsrig;
 // A value as planted in the store: a string, or something else (a list).
 using Planted = std::optional<QVariant>;
 
-TEST(StartupSettings, ValuesDecideTheControlsAndMissingOnesAreWrittenAsOn) {
+TEST(SettingsTest, ValuesDecideTheControlsAndMissingOnesAreWrittenAsOn) {
     const QVariant list = QStringList{"1", "2"};
     struct Case {
         const char* name;
@@ -51,11 +51,11 @@ TEST(StartupSettings, ValuesDecideTheControlsAndMissingOnesAreWrittenAsOn) {
             blockSettingsStore();
         }
         Window w;
-        EXPECT_EQ(w.form.N16->isChecked(), c.backgroundOn);
-        EXPECT_EQ(w.form.N17->isEnabled(), c.backgroundOn);
-        EXPECT_EQ(!w.form.Image1->isHidden(), c.backgroundOn);
-        EXPECT_EQ(w.form.N28->isChecked(), c.loopAllOn);
-        EXPECT_EQ(w.form.ToolButton9->isEnabled(), !c.loopAllOn);
+        EXPECT_EQ(w.form->N16->isChecked(), c.backgroundOn);
+        EXPECT_EQ(w.form->N17->isEnabled(), c.backgroundOn);
+        EXPECT_EQ(!w.form->Image1->isHidden(), c.backgroundOn);
+        EXPECT_EQ(w.form->N28->isChecked(), c.loopAllOn);
+        EXPECT_EQ(w.form->ToolButton9->isEnabled(), !c.loopAllOn);
         EXPECT_TRUE(w.dialogs.errors.isEmpty());
         if (!c.storeBlocked) {
             EXPECT_EQ(storedSetting(settings::kBackgroundShown), c.backgroundAfter);
@@ -65,13 +65,13 @@ TEST(StartupSettings, ValuesDecideTheControlsAndMissingOnesAreWrittenAsOn) {
     resetFiles();
 }
 
-TEST(StartupSettings, BackgroundFileIsLoadedAndABadOneLeavesTheBuiltInPicture) {
+TEST(SettingsTest, BackgroundFileIsLoadedAndABadOneLeavesTheBuiltInPicture) {
     struct Case {
         const char* name;
         std::optional<QByteArray> file;
         QSize shown;  // size of the picture Image1 holds
     };
-    const QSize builtIn = Window().form.Image1->pixmap().size();
+    const QSize builtIn = Window().form->Image1->pixmap().size();
     QByteArray truncated = bitmapBytes(solid(20, 10, Qt::red));
     truncated.truncate(40);
     const std::vector<Case> cases = {
@@ -89,32 +89,32 @@ TEST(StartupSettings, BackgroundFileIsLoadedAndABadOneLeavesTheBuiltInPicture) {
             writeFile(dataFile("qyl.bmp"), *c.file);
         }
         Window w;
-        EXPECT_EQ(w.form.Image1->pixmap().size(), c.shown);
+        EXPECT_EQ(w.form->Image1->pixmap().size(), c.shown);
         // The settings are read whatever the background file held.
-        EXPECT_TRUE(w.form.N28->isChecked());
+        EXPECT_TRUE(w.form->N28->isChecked());
         EXPECT_EQ(storedSetting(settings::kLoopAll), "1");
         EXPECT_TRUE(w.dialogs.errors.isEmpty());
     }
     resetFiles();
 }
 
-TEST(BackgroundPicture, HidingDisablesChoosingAndKeepsThePicture) {
+TEST(SettingsTest, HidingDisablesChoosingAndKeepsThePicture) {
     resetFiles();
     Window w;
-    const QImage before = w.form.Image1->pixmap().toImage();
-    w.form.N16->trigger();
-    EXPECT_FALSE(w.form.N16->isChecked());
-    EXPECT_FALSE(w.form.N17->isEnabled());
-    EXPECT_TRUE(w.form.Image1->isHidden());
-    EXPECT_EQ(w.form.Image1->pixmap().toImage(), before);
-    w.form.N16->trigger();
-    EXPECT_TRUE(w.form.N16->isChecked());
-    EXPECT_TRUE(w.form.N17->isEnabled());
-    EXPECT_FALSE(w.form.Image1->isHidden());
+    const QImage before = w.form->Image1->pixmap().toImage();
+    w.form->N16->trigger();
+    EXPECT_FALSE(w.form->N16->isChecked());
+    EXPECT_FALSE(w.form->N17->isEnabled());
+    EXPECT_TRUE(w.form->Image1->isHidden());
+    EXPECT_EQ(w.form->Image1->pixmap().toImage(), before);
+    w.form->N16->trigger();
+    EXPECT_TRUE(w.form->N16->isChecked());
+    EXPECT_TRUE(w.form->N17->isEnabled());
+    EXPECT_FALSE(w.form->Image1->isHidden());
     resetFiles();
 }
 
-TEST(BackgroundPicture, OnlyBitmapsLoadAndAnySizeIsShownStretched) {
+TEST(SettingsTest, OnlyBitmapsLoadAndAnySizeIsShownStretched) {
     QImage quarters(2, 2, QImage::Format_RGB32);
     quarters.setPixelColor(0, 0, Qt::red);
     quarters.setPixelColor(1, 0, Qt::green);
@@ -147,9 +147,9 @@ TEST(BackgroundPicture, OnlyBitmapsLoadAndAnySizeIsShownStretched) {
         if (!c.cancel) {
             w.dialogs.files.push_back({QFile::encodeName(chosen)});
         }
-        const QImage before = w.form.Image1->pixmap().toImage();
+        const QImage before = w.form->Image1->pixmap().toImage();
 
-        w.form.N17->trigger();
+        w.form->N17->trigger();
 
         ASSERT_EQ(w.dialogs.fileRequests.size(), 1);
         const platform::FileDialogRequest& request = w.dialogs.fileRequests[0];
@@ -158,7 +158,7 @@ TEST(BackgroundPicture, OnlyBitmapsLoadAndAnySizeIsShownStretched) {
         EXPECT_FALSE(request.multiSelect);
         if (c.loads) {
             EXPECT_TRUE(w.dialogs.errors.isEmpty());
-            const QImage shown = w.form.Image1->grab().toImage();
+            const QImage shown = w.form->Image1->grab().toImage();
             EXPECT_EQ(shown.size(), QSize(409, 251));
             EXPECT_EQ(shown.pixelColor(5, 5), QColor(Qt::red));
             EXPECT_EQ(shown.pixelColor(403, 5), QColor(Qt::green));
@@ -166,7 +166,7 @@ TEST(BackgroundPicture, OnlyBitmapsLoadAndAnySizeIsShownStretched) {
             EXPECT_EQ(shown.pixelColor(403, 245), QColor(Qt::yellow));
         } else {
             EXPECT_EQ(w.dialogs.errors.size(), c.cancel ? 0 : 1);
-            EXPECT_EQ(w.form.Image1->pixmap().toImage(), before);
+            EXPECT_EQ(w.form->Image1->pixmap().toImage(), before);
         }
     }
     resetFiles();

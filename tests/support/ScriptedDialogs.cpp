@@ -16,6 +16,9 @@ QList<QByteArray> ScriptedDialogs::chooseFiles(QWidget*,
 platform::Answer ScriptedDialogs::message(QWidget*, const QString& text, const QString& caption,
                                           platform::Buttons buttons) {
     messages.append(Message{text, caption, buttons});
+    if (onMessage) {
+        onMessage();
+    }
     if (answers.empty()) {
         return platform::Answer::Cancel;
     }

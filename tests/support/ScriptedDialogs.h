@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <deque>
+#include <functional>
 
 #include "platform/Dialogs.h"
 
@@ -21,6 +22,10 @@ class ScriptedDialogs final : public platform::Dialogs {
 
     std::deque<QList<QByteArray>> files;
     std::deque<platform::Answer> answers;
+
+    // Runs when a message box is shown, before it is answered: the test looks at the player
+    // while the box is up.
+    std::function<void()> onMessage;
 
     QList<platform::FileDialogRequest> fileRequests;
     QList<Message> messages;

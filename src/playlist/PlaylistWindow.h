@@ -1,27 +1,30 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 #include "platform/Dialogs.h"
 
 class QPushButton;
 class QFrame;
-class TForm1;
 namespace playlist {
 class ListBoxView;
 class PlaylistModel;
+class PlaylistPlayer;
 }  // namespace playlist
 
 // The playlist window "文件列表". Created hidden at start-up, right after the main window; its
 // creation loads the playlist named on the command line, or the default playlist.
 //
 // Create it without a parent: the main window is disabled while this one is shown, and Qt
-// disables a child window together with its parent.
-class TForm2 : public QWidget {
+// disables a child window together with its parent. `mainWindow` is the window that is
+// disabled while this one is shown; `player` starts playback of an entry.
+class PlaylistWindow : public QWidget {
     Q_OBJECT
   public:
-    TForm2(TForm1& form1, platform::Dialogs& dialogs, playlist::PlaylistModel& playlist,
-           QWidget* parent = nullptr);
+    PlaylistWindow(playlist::PlaylistPlayer& player, QWidget& mainWindow,
+                   platform::Dialogs& dialogs, playlist::PlaylistModel& playlist,
+                   QWidget* parent = nullptr);
 
     // ---- Controls ---------------------------------------------------------------------------
     playlist::ListBoxView* ListBox = nullptr;
@@ -45,23 +48,40 @@ class TForm2 : public QWidget {
     // Saving the playlist.
     static platform::FileDialogRequest Savenb();
 
-    // ---- Handlers ---------------------------------------------------------------------------
+    // ---- Commands -------------------------------------------------------------------------
     // Start-up: the playlist named on the command line is loaded and played, else the default
     // playlist is loaded. Nothing is reported; an input/output failure closes the window.
-    void FormCreate();
-    void BitBtn1Click();   // add files
-    void BitBtn2Click();   // save the playlist to a file
-    void BitBtn3Click();   // read a playlist file
-    void BitBtn4Click();   // delete the selected entries
-    void BitBtn5Click();   // delete the unselected entries
-    void BitBtn6Click();   // move the current entry up
-    void BitBtn7Click();   // move the current entry down
-    void BitBtn8Click();   // cancel
-    void BitBtn9Click();   // OK: play the current entry
-    void BitBtn10Click();  // clear the list
-    void ListBoxDblClick();
+    void loadAtStart();
+    void addFiles();
+    void saveList();
+    void readList();
+    void deleteSelected();
+    void deleteUnselected();
+    void moveUp();
+    void moveDown();
+    // Closes the window; the list keeps every edit.
+    void cancel();
+    // Plays the current entry; with an empty list, the same as cancel.
+    void playCurrentEntry();
+    void clearList();
+    // The main window takes input again.
+    void enableMainWindow();
+
+    // ---- The design's handlers ---------------------------------------------------------------
+    void FormCreate() { loadAtStart(); }
+    void BitBtn1Click() { addFiles(); }
+    void BitBtn2Click() { saveList(); }
+    void BitBtn3Click() { readList(); }
+    void BitBtn4Click() { deleteSelected(); }
+    void BitBtn5Click() { deleteUnselected(); }
+    void BitBtn6Click() { moveUp(); }
+    void BitBtn7Click() { moveDown(); }
+    void BitBtn8Click() { cancel(); }
+    void BitBtn9Click() { playCurrentEntry(); }
+    void BitBtn10Click() { clearList(); }
+    void ListBoxDblClick() { playCurrentEntry(); }
     // Closing the window: the main window is enabled again; the window is then hidden.
-    void FormCloseQuery();
+    void FormCloseQuery() { enableMainWindow(); }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -71,7 +91,10 @@ class TForm2 : public QWidget {
     void connectHandlers();
     QPushButton* makeButton(const char* name, const QString& caption, int top);
 
-    TForm1& form1_;
+    void runReported(const std::function<void()>& command);
+
+    playlist::PlaylistPlayer& player_;
+    QWidget& mainWindow_;
     platform::Dialogs& dialogs_;
     playlist::PlaylistModel& playlist_;
 };

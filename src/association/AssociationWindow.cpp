@@ -1,4 +1,4 @@
-#include "association/TForm3.h"
+#include "association/AssociationWindow.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -7,7 +7,7 @@
 
 #include "association/ShellEntries.h"
 #include "platform/Registry.h"
-#include "player/TForm1.h"
+#include "platform/ErrorReport.h"
 #include "settings/SettingsKeys.h"
 
 namespace {
@@ -32,11 +32,11 @@ void setTextColour(QWidget* widget, const QColor& colour) {
 
 }  // namespace
 
-TForm3::TForm3(TForm1& form1, QWidget* parent)
+AssociationWindow::AssociationWindow(platform::Dialogs& dialogs, QWidget* parent)
     : QWidget(parent,
               Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       desktop(QCoreApplication::applicationFilePath()),
-      form1_(form1) {
+      dialogs_(dialogs) {
     setObjectName("Form3");
     setWindowTitle("文件关联");
     setFixedSize(159, 84);
@@ -51,10 +51,10 @@ TForm3::TForm3(TForm1& form1, QWidget* parent)
     buildControls();
 
     // A failure here is reported and start-up goes on with the marks already shown.
-    form1_.runReported([this] { FormCreate(); });
+    runReported([this] { FormCreate(); });
 }
 
-void TForm3::buildControls() {
+void AssociationWindow::buildControls() {
     mp3box = new QCheckBox(this);
     mp3box->setObjectName("mp3box");
     mp3box->setGeometry(9, 21, 16, 25);
@@ -94,19 +94,27 @@ void TForm3::buildControls() {
 
     // A failed write is reported and the window stays shown.
     connect(SpeedButton1, &QToolButton::clicked, this,
-            [this] { form1_.runReported([this] { SpeedButton1Click(); }); });
+            [this] { runReported([this] { SpeedButton1Click(); }); });
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
 }
 
-QString TForm3::programCommand() {
+QString AssociationWindow::programCommand() {
     return QCoreApplication::applicationFilePath() + " %1";
 }
 
-QString TForm3::programIcon() {
+QString AssociationWindow::programIcon() {
     return QCoreApplication::applicationFilePath() + ",0";
 }
 
-void TForm3::FormCreate() {
+bool AssociationWindow::mp3Chosen() const {
+    return mp3box->isChecked();
+}
+
+bool AssociationWindow::qylChosen() const {
+    return qylbox->isChecked();
+}
+
+void AssociationWindow::applyStoredChoice() {
     // Read only: nothing is written back, and a key or value that cannot be read means off.
     platform::Registry store(platform::Registry::LocalMachine);
     store.OpenKey(settings::kSettingsKey, false);
@@ -115,27 +123,27 @@ void TForm3::FormCreate() {
     store.CloseKey();
     mp3box->setChecked(mp3On);
     qylbox->setChecked(qylOn);
-    SetAssociation(qylOn ? 1 : 0, mp3On ? 1 : 0);
+    applyAssociation(qylOn ? 1 : 0, mp3On ? 1 : 0);
 }
 
-void TForm3::SpeedButton1Click() {
+void AssociationWindow::confirm() {
     platform::Registry store(platform::Registry::LocalMachine);
     store.OpenKey(settings::kSettingsKey, true);
-    store.WriteString(settings::kAssociateMp3, settings::onOff(mp3box->isChecked()));
-    store.WriteString(settings::kAssociateQyl, settings::onOff(qylbox->isChecked()));
+    store.WriteString(settings::kAssociateMp3, settings::onOff(mp3Chosen()));
+    store.WriteString(settings::kAssociateQyl, settings::onOff(qylChosen()));
     store.CloseKey();
-    SetAssociation(qylbox->isChecked() ? 1 : 0, mp3box->isChecked() ? 1 : 0);
+    applyAssociation(qylChosen() ? 1 : 0, mp3Chosen() ? 1 : 0);
     hide();
 }
 
-void TForm3::SpeedButton2Click() {
-    hide();
-}
-
-void TForm3::SetAssociation(int qylFlag, int mp3Flag) {
+void AssociationWindow::applyAssociation(int qylFlag, int mp3Flag) {
     const bool qylOn = qylFlag == 1;
     const bool mp3On = mp3Flag == 1;
     platform::Registry classes(platform::Registry::ClassesRoot);
     association::writeShellEntries(classes, qylOn, mp3On, {programCommand(), programIcon()});
     desktop.apply(qylOn, mp3On);
+}
+
+void AssociationWindow::runReported(const std::function<void()>& command) {
+    platform::runReported(dialogs_, isVisible() ? this : nullptr, command);
 }

@@ -1,16 +1,15 @@
-#include "player/TForm1.h"
+#include "player/MainWindowControls.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
+#include <QMainWindow>
 #include <QMenuBar>
 #include <QTimer>
 #include <QToolButton>
 
-#include "platform/ErrorReport.h"
 #include "platform/StatusBar.h"
 #include "platform/TrackBar.h"
 #include "player/Pictures.h"
@@ -18,7 +17,6 @@
 namespace {
 
 // Colours as the window's design gives them.
-const QColor kWindowColour(65, 190, 174);
 const QColor kStatusColour(21, 170, 100);
 const QColor kGreen(0, 128, 0);
 const QColor kOlive(128, 128, 0);
@@ -56,50 +54,16 @@ QMenu* makeMenu(QMenuBar* bar, const char* name, const QString& caption) {
 
 }  // namespace
 
-TForm1::TForm1(media::MediaPlayer& player, platform::Dialogs& dialogs,
-               playlist::PlaylistModel& playlist, QByteArray paramLine, QWidget* parent)
-    : QMainWindow(parent),
-      ParamLine(std::move(paramLine)),
-      MediaPlayer(player),
-      dialogs(dialogs),
-      playlist(playlist) {
-    setObjectName("Form1");
-    setWindowTitle(QStringLiteral("星帆mp3播放器"));
-    // A fixed border with the system menu and the minimise box, no maximise box.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, kWindowColour);
-    setPalette(palette);
-    setAutoFillBackground(true);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(11);
-    setFont(font);
-
-    buildControls();
-    buildMenu();
-    connectHandlers();
-    // Client area plus menu bar, and nothing can resize it.
-    layout()->setSizeConstraint(QLayout::SetFixedSize);
-    FormCreate();
+void MainWindowControls::buildControls(QMainWindow* window) {
+    buildClientArea(window);
+    buildMenus(window);
 }
 
-TForm1::~TForm1() {
-    Timer->stop();
-}
-
-void TForm1::setWindows(TForm2* form2, Tabout* aboutWindow, TForm3* form3) {
-    Form2 = form2;
-    about = aboutWindow;
-    Form3 = form3;
-}
-
-void TForm1::buildControls() {
-    auto* client = new QWidget(this);
+void MainWindowControls::buildClientArea(QMainWindow* window) {
+    auto* client = new QWidget(window);
     client->setObjectName("clientArea");
     client->setFixedSize(398, 111);
-    setCentralWidget(client);
+    window->setCentralWidget(client);
 
     ImageList1 = pictures::imageList();
 
@@ -182,13 +146,13 @@ void TForm1::buildControls() {
     playBar->addPanel(170, QString());
     playBar->addPanel(50, QStringLiteral("播放方式"));
 
-    Timer = new QTimer(this);
+    Timer = new QTimer(window);
     Timer->setObjectName("Timer");
     Timer->setInterval(1000);
 }
 
-void TForm1::buildMenu() {
-    MainMenu1 = menuBar();
+void MainWindowControls::buildMenus(QMainWindow* window) {
+    MainMenu1 = window->menuBar();
     MainMenu1->setObjectName("MainMenu1");
     // Menus keep the desktop's menu font, not the window's small one.
     MainMenu1->setFont(QApplication::font("QMenuBar"));
@@ -239,7 +203,7 @@ void TForm1::buildMenu() {
     N27->setCheckable(true);
     N27->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Delete));
     // The window itself takes the shortcuts, whether or not a menu is open.
-    addActions({N23, N24, N27});
+    window->addActions({N23, N24, N27});
 
     N25 = makeMenu(MainMenu1, "N25", QStringLiteral("帮助 "));
     N26 = makeItem(N25, "N26", QStringLiteral("关于"));
@@ -247,101 +211,4 @@ void TForm1::buildMenu() {
     // The track menu: filled and shown while several files are loaded.
     menu = makeMenu(MainMenu1, "menu", QStringLiteral("曲目"));
     menu->menuAction()->setVisible(false);
-}
-
-void TForm1::connectHandlers() {
-    using Handler = void (TForm1::*)();
-    const auto onClick = [this](QToolButton* button, Handler handler) {
-        connect(button, &QToolButton::clicked, this,
-                [this, handler] { runReported([this, handler] { (this->*handler)(); }); });
-    };
-    // Check marks belong to the handlers: the one Qt sets on a click is taken back first.
-    const auto onChoose = [this](QAction* item, Handler handler) {
-        connect(item, &QAction::triggered, this, [this, item, handler](bool checked) {
-            if (item->isCheckable()) {
-                item->setChecked(!checked);
-            }
-            runReported([this, handler] { (this->*handler)(); });
-        });
-    };
-
-    onClick(meplay1, &TForm1::meplay1Click);
-    onClick(meplay2, &TForm1::meplay2Click);
-    onClick(meplay3, &TForm1::meplay3Click);
-    onClick(meplay4, &TForm1::meplay4Click);
-    onClick(meplay5, &TForm1::meplay5Click);
-    onClick(meplay6, &TForm1::meplay6Click);
-    onClick(meplay7, &TForm1::meplay7Click);
-    onClick(meplay8, &TForm1::meplay8Click);
-    onClick(meplay9, &TForm1::meplay9Click);
-    onClick(ToolButton1, &TForm1::ToolButton1Click);
-    onClick(ToolButton2, &TForm1::ToolButton2Click);
-    onClick(ToolButton3, &TForm1::ToolButton3Click);
-    onClick(ToolButton5, &TForm1::ToolButton5Click);
-    onClick(ToolButton7, &TForm1::ToolButton7Click);
-    onClick(ToolButton9, &TForm1::ToolButton9Click);
-    onClick(ToolButton8, &TForm1::ToolButton8Click);
-
-    onChoose(N2, &TForm1::N2Click);
-    onChoose(N3, &TForm1::N3Click);
-    onChoose(N4, &TForm1::N4Click);
-    onChoose(N6, &TForm1::N6Click);
-    onChoose(CDROW1, &TForm1::CDROW1Click);
-    onChoose(CDROW2, &TForm1::CDROW2Click);
-    onChoose(N7, &TForm1::N7Click);
-    onChoose(N9, &TForm1::N9Click);
-    onChoose(N11, &TForm1::N11Click);
-    onChoose(N10, &TForm1::N10Click);
-    // N13 and N14 carry no command.
-    onChoose(N28, &TForm1::N28Click);
-    onChoose(N16, &TForm1::N16Click);
-    onChoose(N17, &TForm1::N17Click);
-    onChoose(N29, &TForm1::N29Click);
-    onChoose(N19, &TForm1::N19Click);
-    onChoose(N20, &TForm1::N20Click);
-    onChoose(N21, &TForm1::N21Click);
-    onChoose(N23, &TForm1::N23Click);
-    onChoose(N24, &TForm1::N24Click);
-    onChoose(N27, &TForm1::N27Click);
-    onChoose(N26, &TForm1::N26Click);
-
-    // A change made by the program runs the handler nested in the setter, and its failure goes
-    // back to whoever set the bar; a change made by the user is a handler of its own.
-    Track->onChange = [this] { TrackChange(); };
-    Track->onUserChange = [this] { runReported([this] { TrackChange(); }); };
-    TrackBar2->onChange = [this] { TrackBar2Change(); };
-    TrackBar2->onUserChange = [this] { runReported([this] { TrackBar2Change(); }); };
-
-    connect(Timer, &QTimer::timeout, this, [this] { runReported([this] { TimerTimer(); }); });
-}
-
-void TForm1::runReported(const std::function<void()>& handler) {
-    platform::runReported(dialogs, this, handler);
-}
-
-void TForm1::WMActivateInstance() {
-    // Every window of the player comes back to the screen, and the main one to the front.
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (window != this && window->isVisible() && window->isMinimized()) {
-            window->showNormal();
-        }
-    }
-    showMinimized();
-    showNormal();
-    raise();
-    activateWindow();
-}
-
-void TForm1::closeEvent(QCloseEvent* event) {
-    if (!exiting_) {
-        bool mayClose = false;
-        runReported([this, &mayClose] { mayClose = ExitSequence(); });
-        if (!mayClose) {
-            event->ignore();
-            return;
-        }
-        exiting_ = true;
-    }
-    event->accept();
-    QApplication::quit();
 }

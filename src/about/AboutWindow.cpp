@@ -1,4 +1,4 @@
-#include "about/Tabout.h"
+#include "about/AboutWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QSvgRenderer>
 
-#include "player/TForm1.h"
 
 namespace {
 
@@ -69,12 +68,12 @@ QColor highlightedText() {
 
 }  // namespace
 
-Tabout::Tabout(TForm1& form1, QWidget* parent)
+AboutWindow::AboutWindow(QWidget& mainWindow, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
       mailAddress(kMailToAddress),
-      form1_(form1) {
+      mainWindow_(mainWindow) {
     setObjectName("about");
     setWindowTitle("星帆mp3播放器");
     setWindowIcon(QIcon(picture(":/desktop/xingfan-player.svg", 32)));
@@ -88,7 +87,7 @@ Tabout::Tabout(TForm1& form1, QWidget* parent)
     buildControls();
 }
 
-void Tabout::buildControls() {
+void AboutWindow::buildControls() {
     GroupBox1 = new QGroupBox("关于", this);
     GroupBox1->setObjectName("GroupBox1");
     GroupBox1->setGeometry(3, 0, 373, 223);
@@ -146,47 +145,43 @@ void Tabout::buildControls() {
     connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
 }
 
-void Tabout::BitBtn1Click() {
-    close();
-}
-
-void Tabout::FormCloseQuery(bool& canClose) {
-    form1_.setEnabled(true);
+void AboutWindow::enableMainWindow(bool& canClose) {
+    mainWindow_.setEnabled(true);
     canClose = true;
 }
 
-void Tabout::closeEvent(QCloseEvent* event) {
+void AboutWindow::closeEvent(QCloseEvent* event) {
     bool canClose = true;
     FormCloseQuery(canClose);
     event->setAccepted(canClose);
 }
 
-void Tabout::Label4Click() {
+void AboutWindow::writeMail() {
     openUrl(QUrl("mailto:" + mailAddress));
 }
 
-void Tabout::Label5Click() {
+void AboutWindow::openWebsite() {
     openUrl(QUrl::fromUserInput(Label5->text()));
 }
 
-void Tabout::Label4MouseMove() {
+void AboutWindow::highlightMailLink() {
     Label4->setFont(makeFont("宋体", 16, true, true));
     setColours(Label4, kLime);
 }
 
-void Tabout::Label5MouseMove() {
+void AboutWindow::highlightWebLink() {
     Label5->setFont(makeFont("MS Sans Serif", 16, true, true));
     setColours(Label5, kLime);
 }
 
-void Tabout::GroupBox1MouseMove() {
+void AboutWindow::unhighlightLinks() {
     Label4->setFont(makeFont("宋体", 16));
     Label5->setFont(makeFont("MS Sans Serif", 16));
     setColours(Label4, highlightedText());
     setColours(Label5, highlightedText());
 }
 
-bool Tabout::eventFilter(QObject* watched, QEvent* event) {
+bool AboutWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseMove) {
         if (watched == Label4) {
             Label4MouseMove();

@@ -1,20 +1,25 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 #include "association/XdgRegistration.h"
+
+namespace platform {
+class Dialogs;
+}
 
 class QCheckBox;
 class QLabel;
 class QToolButton;
-class TForm1;
 
 // The file association window "文件关联". Created hidden at start-up, last of the four windows;
 // its creation applies the stored choice again. Modeless: the main window stays usable.
-class TForm3 : public QWidget {
+class AssociationWindow : public QWidget {
     Q_OBJECT
   public:
-    explicit TForm3(TForm1& form1, QWidget* parent = nullptr);
+    // Failures of its commands go to the default error report of `dialogs`.
+    explicit AssociationWindow(platform::Dialogs& dialogs, QWidget* parent = nullptr);
 
     QCheckBox* mp3box = nullptr;
     QLabel* Label1 = nullptr;
@@ -23,15 +28,24 @@ class TForm3 : public QWidget {
     QToolButton* SpeedButton1 = nullptr;
     QToolButton* SpeedButton2 = nullptr;
 
+    // The marks as the user left them.
+    bool mp3Chosen() const;
+    bool qylChosen() const;
+
     // Reads the two settings into the check boxes and applies them.
-    void FormCreate();
-    // "确 定": stores the marks, applies them, hides the window.
-    void SpeedButton1Click();
-    // "取 消": hides the window; the marks stay as the user left them.
-    void SpeedButton2Click();
+    void applyStoredChoice();
+    // Stores the marks, applies them, hides the window.
+    void confirm();
+    // Hides the window; the marks stay as the user left them.
+    void cancel() { hide(); }
     // Writes or removes the shell entries, ".mp3" first; only 1 counts as on. The desktop's own
     // registration follows in the same step.
-    void SetAssociation(int qylFlag, int mp3Flag);
+    void applyAssociation(int qylFlag, int mp3Flag);
+
+    // ---- The design's handlers -------------------------------------------------------------
+    void FormCreate() { applyStoredChoice(); }
+    void SpeedButton1Click() { confirm(); }   // "确 定"
+    void SpeedButton2Click() { cancel(); }    // "取 消"
 
     // The program's command and icon reference as the shell entries hold them.
     static QString programCommand();
@@ -42,5 +56,7 @@ class TForm3 : public QWidget {
   private:
     void buildControls();
 
-    TForm1& form1_;
+    void runReported(const std::function<void()>& command);
+
+    platform::Dialogs& dialogs_;
 };

@@ -9,14 +9,14 @@
 class QGroupBox;
 class QLabel;
 class QPushButton;
-class TForm1;
 
 // The about window "星帆mp3播放器". Created hidden at start-up, third of the four windows; shown
 // over the disabled main window, which every close enables again. Closing only hides it.
-class Tabout : public QWidget {
+class AboutWindow : public QWidget {
     Q_OBJECT
   public:
-    explicit Tabout(TForm1& form1, QWidget* parent = nullptr);
+    // `mainWindow` is disabled while this window is shown; every close enables it again.
+    explicit AboutWindow(QWidget& mainWindow, QWidget* parent = nullptr);
 
     QGroupBox* GroupBox1 = nullptr;
     QLabel* Image2 = nullptr;
@@ -35,13 +35,25 @@ class Tabout : public QWidget {
     // Hands a link to the desktop; its answer is ignored. Tests put a recorder here.
     std::function<bool(const QUrl&)> openUrl = &QDesktopServices::openUrl;
 
-    void BitBtn1Click();
-    void FormCloseQuery(bool& canClose);
-    void Label4Click();
-    void Label5Click();
-    void Label4MouseMove();
-    void Label5MouseMove();
-    void GroupBox1MouseMove();
+    // The main window takes input again; the window may always close.
+    void enableMainWindow(bool& canClose);
+    // A new mail to the company's address, through the desktop's mail program.
+    void writeMail();
+    // The web address the label shows, in the desktop's browser.
+    void openWebsite();
+    // The link under the mouse is underlined in lime; away from both, they are plain again.
+    void highlightMailLink();
+    void highlightWebLink();
+    void unhighlightLinks();
+
+    // ---- The design's handlers -------------------------------------------------------------
+    void BitBtn1Click() { close(); }
+    void FormCloseQuery(bool& canClose) { enableMainWindow(canClose); }
+    void Label4Click() { writeMail(); }
+    void Label5Click() { openWebsite(); }
+    void Label4MouseMove() { highlightMailLink(); }
+    void Label5MouseMove() { highlightWebLink(); }
+    void GroupBox1MouseMove() { unhighlightLinks(); }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -50,5 +62,5 @@ class Tabout : public QWidget {
   private:
     void buildControls();
 
-    TForm1& form1_;
+    QWidget& mainWindow_;
 };

@@ -1,9 +1,9 @@
-#include "playlist/TForm2.h"
+#include "playlist/PlaylistWindow.h"
 
 #include <QCloseEvent>
 #include <QPushButton>
 
-#include "player/TForm1.h"
+#include "platform/ErrorReport.h"
 #include "playlist/BevelPanel.h"
 #include "playlist/ListBoxView.h"
 #include "playlist/PlaylistEditing.h"
@@ -20,11 +20,13 @@ QFont songFont(int pixels) {
 
 }  // namespace
 
-TForm2::TForm2(TForm1& form1, platform::Dialogs& dialogs, playlist::PlaylistModel& playlist,
-               QWidget* parent)
+PlaylistWindow::PlaylistWindow(playlist::PlaylistPlayer& player, QWidget& mainWindow,
+                               platform::Dialogs& dialogs, playlist::PlaylistModel& playlist,
+                               QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
-      form1_(form1),
+      player_(player),
+      mainWindow_(mainWindow),
       dialogs_(dialogs),
       playlist_(playlist) {
     setObjectName("Form2");
@@ -36,7 +38,7 @@ TForm2::TForm2(TForm1& form1, platform::Dialogs& dialogs, playlist::PlaylistMode
     FormCreate();
 }
 
-QPushButton* TForm2::makeButton(const char* name, const QString& caption, int top) {
+QPushButton* PlaylistWindow::makeButton(const char* name, const QString& caption, int top) {
     auto* button = new QPushButton(caption, this);
     button->setObjectName(name);
     button->setGeometry(10, top, 73, 24);
@@ -47,7 +49,7 @@ QPushButton* TForm2::makeButton(const char* name, const QString& caption, int to
     return button;
 }
 
-void TForm2::buildControls() {
+void PlaylistWindow::buildControls() {
     Panel1 = new playlist::BevelPanel(QColor(0, 128, 128), 4, this);
     Panel1->setObjectName("Panel1");
     Panel1->setGeometry(0, -4, 94, 263);
@@ -81,23 +83,23 @@ void TForm2::buildControls() {
     }
 }
 
-void TForm2::connectHandlers() {
-    const std::pair<QPushButton*, void (TForm2::*)()> handlers[] = {
-        {BitBtn1, &TForm2::BitBtn1Click}, {BitBtn2, &TForm2::BitBtn2Click},
-        {BitBtn3, &TForm2::BitBtn3Click}, {BitBtn4, &TForm2::BitBtn4Click},
-        {BitBtn5, &TForm2::BitBtn5Click}, {BitBtn6, &TForm2::BitBtn6Click},
-        {BitBtn7, &TForm2::BitBtn7Click}, {BitBtn8, &TForm2::BitBtn8Click},
-        {BitBtn9, &TForm2::BitBtn9Click}, {BitBtn10, &TForm2::BitBtn10Click},
+void PlaylistWindow::connectHandlers() {
+    const std::pair<QPushButton*, void (PlaylistWindow::*)()> handlers[] = {
+        {BitBtn1, &PlaylistWindow::BitBtn1Click}, {BitBtn2, &PlaylistWindow::BitBtn2Click},
+        {BitBtn3, &PlaylistWindow::BitBtn3Click}, {BitBtn4, &PlaylistWindow::BitBtn4Click},
+        {BitBtn5, &PlaylistWindow::BitBtn5Click}, {BitBtn6, &PlaylistWindow::BitBtn6Click},
+        {BitBtn7, &PlaylistWindow::BitBtn7Click}, {BitBtn8, &PlaylistWindow::BitBtn8Click},
+        {BitBtn9, &PlaylistWindow::BitBtn9Click}, {BitBtn10, &PlaylistWindow::BitBtn10Click},
     };
     for (const auto& [button, handler] : handlers) {
         connect(button, &QPushButton::clicked, this,
-                [this, handler] { form1_.runReported([this, handler] { (this->*handler)(); }); });
+                [this, handler] { runReported([this, handler] { (this->*handler)(); }); });
     }
     connect(ListBox, &playlist::ListBoxView::entryDoubleClicked, this,
-            [this] { form1_.runReported([this] { ListBoxDblClick(); }); });
+            [this] { runReported([this] { ListBoxDblClick(); }); });
 }
 
-platform::FileDialogRequest TForm2::opennb() {
+platform::FileDialogRequest PlaylistWindow::opennb() {
     platform::FileDialogRequest request;
     request.kind = platform::FileDialogRequest::Kind::Open;
     request.filter = QStringLiteral("*.mp3|*.mp3|*.avi;*.wav|*.avi;*.wav");
@@ -106,7 +108,7 @@ platform::FileDialogRequest TForm2::opennb() {
     return request;
 }
 
-platform::FileDialogRequest TForm2::Open() {
+platform::FileDialogRequest PlaylistWindow::Open() {
     platform::FileDialogRequest request;
     request.kind = platform::FileDialogRequest::Kind::Open;
     request.filter = QStringLiteral("*.qyl|*.qyl");
@@ -114,7 +116,7 @@ platform::FileDialogRequest TForm2::Open() {
     return request;
 }
 
-platform::FileDialogRequest TForm2::Savenb() {
+platform::FileDialogRequest PlaylistWindow::Savenb() {
     platform::FileDialogRequest request;
     request.kind = platform::FileDialogRequest::Kind::Save;
     request.filter = QStringLiteral("*.qyl|*.qyl");
@@ -122,11 +124,11 @@ platform::FileDialogRequest TForm2::Savenb() {
     return request;
 }
 
-void TForm2::BitBtn1Click() {
+void PlaylistWindow::addFiles() {
     playlist::addFiles(playlist_, dialogs_.chooseFiles(this, opennb()));
 }
 
-void TForm2::BitBtn2Click() {
+void PlaylistWindow::saveList() {
     const QList<QByteArray> chosen = dialogs_.chooseFiles(this, Savenb());
     if (chosen.isEmpty()) {
         return;
@@ -134,7 +136,7 @@ void TForm2::BitBtn2Click() {
     playlist::WritePlaylist(playlist::withPlaylistExtension(chosen.first()), playlist_);
 }
 
-void TForm2::BitBtn3Click() {
+void PlaylistWindow::readList() {
     const QList<QByteArray> chosen = dialogs_.chooseFiles(this, Open());
     if (chosen.isEmpty()) {
         return;
@@ -143,40 +145,40 @@ void TForm2::BitBtn3Click() {
     playlist::ReadPlaylist(chosen.first(), playlist_);
 }
 
-void TForm2::BitBtn4Click() {
+void PlaylistWindow::deleteSelected() {
     playlist::deleteSelected(playlist_);
 }
 
-void TForm2::BitBtn5Click() {
+void PlaylistWindow::deleteUnselected() {
     playlist::deleteUnselected(playlist_);
 }
 
-void TForm2::BitBtn6Click() {
+void PlaylistWindow::moveUp() {
     playlist::moveUp(playlist_);
 }
 
-void TForm2::BitBtn7Click() {
+void PlaylistWindow::moveDown() {
     playlist::moveDown(playlist_);
 }
 
-void TForm2::BitBtn8Click() {
-    form1_.setEnabled(true);
+void PlaylistWindow::cancel() {
+    mainWindow_.setEnabled(true);
     close();
 }
 
-void TForm2::BitBtn10Click() {
+void PlaylistWindow::clearList() {
     playlist_.clear();
 }
 
-void TForm2::ListBoxDblClick() {
-    BitBtn9Click();
+void PlaylistWindow::enableMainWindow() {
+    mainWindow_.setEnabled(true);
 }
 
-void TForm2::FormCloseQuery() {
-    form1_.setEnabled(true);
+void PlaylistWindow::runReported(const std::function<void()>& command) {
+    platform::runReported(dialogs_, this, command);
 }
 
-void TForm2::closeEvent(QCloseEvent* event) {
+void PlaylistWindow::closeEvent(QCloseEvent* event) {
     FormCloseQuery();
     event->accept();
 }

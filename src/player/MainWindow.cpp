@@ -1,0 +1,190 @@
+#include "player/MainWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLayout>
+#include <QPainter>
+#include <QTimer>
+#include <QToolButton>
+#include <utility>
+
+#include "platform/ErrorReport.h"
+#include "platform/TrackBar.h"
+
+namespace {
+
+// Colour as the window's design gives it.
+const QColor kWindowColour(65, 190, 174);
+
+}  // namespace
+
+MainWindow::MainWindow(media::MediaPlayer& player, platform::Dialogs& dialogs,
+                       playlist::PlaylistModel& playlist, QByteArray commandLine, QWidget* parent)
+    : QMainWindow(parent),
+      MediaPlayer(player),
+      dialogs(dialogs),
+      playlist(playlist),
+      door_(player),
+      commandLine_(std::move(commandLine)) {
+    setObjectName("Form1");
+    setWindowTitle(QStringLiteral("星帆mp3播放器"));
+    // A fixed border with the system menu and the minimise box, no maximise box.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, kWindowColour);
+    setPalette(palette);
+    setAutoFillBackground(true);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    setFont(font);
+
+    buildControls(this);
+    connectHandlers();
+    // Client area plus menu bar, and nothing can resize it.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    FormCreate();
+}
+
+MainWindow::~MainWindow() {
+    Timer->stop();
+}
+
+void MainWindow::setWindows(PlaylistWindow* playlistWindow, AboutWindow* aboutWindow,
+                            AssociationWindow* associationWindow) {
+    playlistWindow_ = playlistWindow;
+    aboutWindow_ = aboutWindow;
+    associationWindow_ = associationWindow;
+}
+
+bool MainWindow::repeatOneArmed() const {
+    return Track->SelEnd() != 0;
+}
+
+bool MainWindow::loopAll() const {
+    return N28->isChecked();
+}
+
+bool MainWindow::muted() const {
+    return N27->isChecked();
+}
+
+bool MainWindow::backgroundShown() const {
+    return N16->isChecked();
+}
+
+void MainWindow::connectHandlers() {
+    using Handler = void (MainWindow::*)();
+    const auto onClick = [this](QToolButton* button, Handler handler) {
+        connect(button, &QToolButton::clicked, this,
+                [this, handler] { runReported([this, handler] { (this->*handler)(); }); });
+    };
+    // Check marks belong to the handlers: the one Qt sets on a click is taken back first.
+    const auto onChoose = [this](QAction* item, Handler handler) {
+        connect(item, &QAction::triggered, this, [this, item, handler](bool checked) {
+            if (item->isCheckable()) {
+                item->setChecked(!checked);
+            }
+            runReported([this, handler] { (this->*handler)(); });
+        });
+    };
+
+    onClick(meplay1, &MainWindow::meplay1Click);
+    onClick(meplay2, &MainWindow::meplay2Click);
+    onClick(meplay3, &MainWindow::meplay3Click);
+    onClick(meplay4, &MainWindow::meplay4Click);
+    onClick(meplay5, &MainWindow::meplay5Click);
+    onClick(meplay6, &MainWindow::meplay6Click);
+    onClick(meplay7, &MainWindow::meplay7Click);
+    onClick(meplay8, &MainWindow::meplay8Click);
+    onClick(meplay9, &MainWindow::meplay9Click);
+    onClick(ToolButton1, &MainWindow::ToolButton1Click);
+    onClick(ToolButton2, &MainWindow::ToolButton2Click);
+    onClick(ToolButton3, &MainWindow::ToolButton3Click);
+    onClick(ToolButton5, &MainWindow::ToolButton5Click);
+    onClick(ToolButton7, &MainWindow::ToolButton7Click);
+    onClick(ToolButton9, &MainWindow::ToolButton9Click);
+    onClick(ToolButton8, &MainWindow::ToolButton8Click);
+
+    onChoose(N2, &MainWindow::N2Click);
+    onChoose(N3, &MainWindow::N3Click);
+    onChoose(N4, &MainWindow::N4Click);
+    onChoose(N6, &MainWindow::N6Click);
+    onChoose(CDROW1, &MainWindow::CDROW1Click);
+    onChoose(CDROW2, &MainWindow::CDROW2Click);
+    onChoose(N7, &MainWindow::N7Click);
+    onChoose(N9, &MainWindow::N9Click);
+    onChoose(N11, &MainWindow::N11Click);
+    onChoose(N10, &MainWindow::N10Click);
+    // N13 and N14 carry no command.
+    onChoose(N28, &MainWindow::N28Click);
+    onChoose(N16, &MainWindow::N16Click);
+    onChoose(N17, &MainWindow::N17Click);
+    onChoose(N29, &MainWindow::N29Click);
+    onChoose(N19, &MainWindow::N19Click);
+    onChoose(N20, &MainWindow::N20Click);
+    onChoose(N21, &MainWindow::N21Click);
+    onChoose(N23, &MainWindow::N23Click);
+    onChoose(N24, &MainWindow::N24Click);
+    onChoose(N27, &MainWindow::N27Click);
+    onChoose(N26, &MainWindow::N26Click);
+
+    // A change made by the program runs the handler nested in the setter, and its failure goes
+    // back to whoever set the bar; a change made by the user is a handler of its own.
+    Track->onChange = [this] { TrackChange(); };
+    Track->onUserChange = [this] { runReported([this] { TrackChange(); }); };
+    TrackBar2->onChange = [this] { TrackBar2Change(); };
+    TrackBar2->onUserChange = [this] { runReported([this] { TrackBar2Change(); }); };
+
+    connect(Timer, &QTimer::timeout, this, [this] { runReported([this] { TimerTimer(); }); });
+}
+
+
+// Any failure ends the start-up work quietly; what the steps before it did stays done.
+void MainWindow::startUp() {
+    try {
+        door_.closeAtStart();
+
+        const std::pair<QToolButton*, int> pictures[] = {
+            {ToolButton1, 0}, {ToolButton2, 1}, {ToolButton3, 2}, {ToolButton5, 3},
+            {ToolButton7, 4}, {ToolButton9, 6}, {ToolButton8, 8}};
+        for (const auto& [button, index] : pictures) {
+            QPixmap picture(16, 16);
+            picture.fill(Qt::transparent);
+            QPainter painter(&picture);
+            painter.drawPixmap(0, 0, ImageList1.value(index));
+            painter.end();
+            button->setIcon(QIcon(picture));
+        }
+
+        playMode_ = PlayMode::None;
+        selectLeftChannelAtStart();
+        paused_ = false;
+        repeatOne_ = false;
+        // A missing or unreadable background file leaves the built-in picture and is no failure.
+        loadBackground();
+        readSettings();
+        playCommandLineFile();
+    } catch (...) {
+    }
+}
+
+void MainWindow::runReported(const std::function<void()>& handler) {
+    platform::runReported(dialogs, this, handler);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!exiting_) {
+        bool mayClose = false;
+        runReported([this, &mayClose] { mayClose = runExitSequence(); });
+        if (!mayClose) {
+            event->ignore();
+            return;
+        }
+        exiting_ = true;
+    }
+    event->accept();
+    QApplication::quit();
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+// The status bar's time texts of a media position or length in the media layer's units (1045 a
+// second): minutes = units div 62700, seconds = (units div 1045) mod 60.
+
+// "m:s" without leading zeros: the total time.
+QString totalTimeText(qint64 units);
+// "mm:ss", each part padded to two digits: the elapsed time.
+QString elapsedTimeText(qint64 units);
