@@ -11,6 +11,7 @@ packages=(
   fonts-arphic-uming fonts-arphic-ukai fonts-wqy-microhei
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   pulseaudio pulseaudio-utils xvfb xauth
+  dbus-daemon dbus-session-bus-common
   ffmpeg
 )
 if [[ "${1:-}" == "--bench" || "${1:-}" == "--all" ]]; then

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QList>
+#include <cstdio>
+#include <optional>
 
 namespace app {
 
@@ -10,5 +12,16 @@ namespace app {
 // non-empty result always begins with a blank.
 QByteArray joinParamLine(const QList<QByteArray>& arguments);
 QByteArray joinParamLine(int argc, const char* const* argv);
+
+// "--help" or "-h", "--version" or "-v" given as the only argument: writes the usage text or the
+// version to `out` and gives the exit code 0, before any instance is looked for. Any other
+// command line gives nothing and starts the player, so these words inside a longer file name
+// stay part of the name.
+std::optional<int> handleInformationOption(const QList<QByteArray>& arguments, std::FILE* out);
+std::optional<int> handleInformationOption(int argc, const char* const* argv, std::FILE* out);
+
+// The texts that these options write.
+QByteArray usageText();
+QByteArray versionText();
 
 }  // namespace app

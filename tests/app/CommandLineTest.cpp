@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "app/CommandLine.h"
 
 namespace {
@@ -35,6 +37,77 @@ TEST(ParamLine, ReadsTheRawArgumentVectorAfterTheProgramName) {
     const char* argv[] = {"xingfan-player", "-reverse", "/music/a b.mp3", nullptr};
     EXPECT_EQ(app::joinParamLine(3, argv), QByteArray(" -reverse /music/a b.mp3"));
     EXPECT_EQ(app::joinParamLine(1, argv), QByteArray());
+}
+
+QByteArray writtenBy(const QList<QByteArray>& arguments, std::optional<int>* code) {
+    std::FILE* out = std::tmpfile();
+    if (!out) {
+        ADD_FAILURE() << "no temporary file";
+        return {};
+    }
+    *code = app::handleInformationOption(arguments, out);
+    std::rewind(out);
+    QByteArray text;
+    char buffer[1024];
+    size_t length;
+    while ((length = std::fread(buffer, 1, sizeof buffer, out)) > 0) {
+        text.append(buffer, qsizetype(length));
+    }
+    std::fclose(out);
+    return text;
+}
+
+TEST(InformationOptions, HelpAndVersionAnswerAndEndTheStart) {
+    struct Case {
+        QList<QByteArray> arguments;
+        QByteArray text;
+    };
+    const Case cases[] = {
+        {{"--help"}, app::usageText()},
+        {{"-h"}, app::usageText()},
+        {{"--version"}, QByteArray("星帆mp3播放器 1.06\n")},
+        {{"-v"}, QByteArray("星帆mp3播放器 1.06\n")},
+        {{"", "--help", ""}, app::usageText()},
+    };
+    for (const Case& c : cases) {
+        std::optional<int> code;
+        EXPECT_EQ(writtenBy(c.arguments, &code), c.text) << c.arguments.join(' ').constData();
+        EXPECT_EQ(code, 0) << c.arguments.join(' ').constData();
+    }
+    const QByteArray usage = app::usageText();
+    for (const char* option : {"--help", "--version", "-h", "-v"}) {
+        EXPECT_TRUE(usage.contains(option)) << option;
+    }
+}
+
+TEST(InformationOptions, EveryOtherCommandLineStartsThePlayer) {
+    const QList<QByteArray> cases[] = {
+        {},
+        {"/music/a.mp3"},
+        {"/music/My", "-v", "Music.mp3"},  // a file name split at its blanks
+        {"--help", "/music/a.mp3"},
+        {"-v", "-h"},
+        {"--HELP"},
+        {"-help"},
+        {"--help=x"},
+        {"--"},
+        {"-"},
+        {"/music/--version"},
+    };
+    for (const QList<QByteArray>& arguments : cases) {
+        std::optional<int> code;
+        EXPECT_EQ(writtenBy(arguments, &code), QByteArray()) << arguments.join(' ').constData();
+        EXPECT_FALSE(code.has_value()) << arguments.join(' ').constData();
+    }
+}
+
+TEST(InformationOptions, ReadsTheRawArgumentVector) {
+    const char* argv[] = {"xingfan-player", "--version", nullptr};
+    std::FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(app::handleInformationOption(2, argv, out), 0);
+    EXPECT_EQ(app::handleInformationOption(1, argv, out), std::nullopt);
+    std::fclose(out);
 }
 
 }  // namespace

@@ -1,0 +1,566 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnectionInterface>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <functional>
+#include <memory>
+
+#include "desktop/FakePlayerControls.h"
+#include "desktop/MediaTime.h"
+#include "desktop/MprisService.h"
+#include "support/PrivateSessionBus.h"
+
+namespace {
+
+using desktop::MprisService;
+using desktop::PlaybackStatus;
+using desktop::PlayerState;
+
+const QString kPlayer = QString::fromLatin1(MprisService::kPlayerInterface);
+const QString kRoot = QString::fromLatin1(MprisService::kRootInterface);
+const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
+
+// Ten seconds into a file of 200 seconds, playing, every control enabled but play.
+PlayerState playingState() {
+    PlayerState state;
+    state.status = PlaybackStatus::Playing;
+    state.canPause = state.canStop = state.canGoNext = state.canGoPrevious = true;
+    state.canSeek = state.canSetVolume = state.canQuit = true;
+    state.fileName = "/music/a.mp3";
+    state.length = 200 * 1045;
+    state.position = 10 * 1045;
+    return state;
+}
+
+bool waitUntil(const std::function<bool()>& done) {
+    QDeadlineTimer deadline(10000);
+    while (!done()) {
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    }
+    return true;
+}
+
+}  // namespace
+
+// What the player sends on the bus: PropertiesChanged and Seeked.
+class BusListener : public QObject {
+    Q_OBJECT
+
+  public:
+    struct Change {
+        QString interface;
+        QVariantMap changed;
+    };
+    QList<Change> changes;
+    QList<qlonglong> seeks;
+
+  public slots:
+    void propertiesChanged(const QString& interface, const QVariantMap& changed,
+                           const QStringList&) {
+        changes.append({interface, changed});
+    }
+    void seeked(qlonglong position) { seeks.append(position); }
+};
+
+namespace {
+
+class MprisTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { bus_ = new testsupport::PrivateSessionBus; }
+    static void TearDownTestSuite() {
+        delete bus_;
+        bus_ = nullptr;
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(bus_->isRunning()) << bus_->problem().toStdString();
+        static int serial = 0;
+        ++serial;
+        serverName_ = QStringLiteral("server%1").arg(serial);
+        clientName_ = QStringLiteral("client%1").arg(serial);
+        server_ = std::make_unique<QDBusConnection>(bus_->connect(serverName_));
+        client_ = std::make_unique<QDBusConnection>(bus_->connect(clientName_));
+        ASSERT_TRUE(server_->isConnected());
+        ASSERT_TRUE(client_->isConnected());
+        controls_.current = playingState();
+        service_ = std::make_unique<MprisService>(controls_, [this] { return nowMs_; });
+        QString problem;
+        ASSERT_TRUE(service_->publish(*server_, &problem)) << problem.toStdString();
+        ASSERT_TRUE(client_->connect(service_->busName(), MprisService::kObjectPath, kProperties,
+                                     QStringLiteral("PropertiesChanged"), &listener_,
+                                     SLOT(propertiesChanged(QString, QVariantMap, QStringList))));
+        ASSERT_TRUE(client_->connect(service_->busName(), MprisService::kObjectPath, kPlayer,
+                                     QStringLiteral("Seeked"), &listener_,
+                                     SLOT(seeked(qlonglong))));
+    }
+
+    void TearDown() override {
+        service_.reset();
+        server_.reset();
+        client_.reset();
+        QDBusConnection::disconnectFromBus(serverName_);
+        QDBusConnection::disconnectFromBus(clientName_);
+    }
+
+    QDBusMessage call(const QString& interface, const QString& method,
+                      const QVariantList& arguments = {}) {
+        QDBusMessage message = QDBusMessage::createMethodCall(
+            service_->busName(), MprisService::kObjectPath, interface, method);
+        message.setArguments(arguments);
+        return client_->call(message, QDBus::BlockWithGui, 10000);
+    }
+
+    QVariant get(const QString& interface, const QString& property) {
+        const QDBusMessage reply = call(kProperties, QStringLiteral("Get"), {interface, property});
+        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage)
+            << property.toStdString() << ": " << reply.errorMessage().toStdString();
+        return reply.arguments().value(0).value<QDBusVariant>().variant();
+    }
+
+    QVariantMap metadata() {
+        return qdbus_cast<QVariantMap>(get(kPlayer, QStringLiteral("Metadata")));
+    }
+
+    // Runs a command over the bus and lets the player act on it.
+    void command(const QString& method, const QVariantList& arguments = {}) {
+        const QDBusMessage reply = call(kPlayer, method, arguments);
+        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << method.toStdString();
+        settle();
+    }
+
+    // One more round trip: whatever the player sent before its answer has arrived.
+    void settle() {
+        QCoreApplication::processEvents();
+        call(kPlayer, QStringLiteral("Position"));
+        get(kPlayer, QStringLiteral("Position"));
+        QCoreApplication::processEvents();
+    }
+
+    static testsupport::PrivateSessionBus* bus_;
+    QString serverName_, clientName_;
+    std::unique_ptr<QDBusConnection> server_, client_;
+    desktoptest::FakePlayerControls controls_;
+    qint64 nowMs_ = 100000;
+    std::unique_ptr<MprisService> service_;
+    BusListener listener_;
+};
+
+testsupport::PrivateSessionBus* MprisTest::bus_ = nullptr;
+
+TEST_F(MprisTest, TakesItsNameAndDescribesThePlayer) {
+    EXPECT_EQ(service_->busName(), QStringLiteral("org.mpris.MediaPlayer2.xingfan_player"));
+    EXPECT_TRUE(client_->interface()->isServiceRegistered(service_->busName()));
+    EXPECT_EQ(get(kRoot, "Identity").toString(), QStringLiteral("星帆mp3播放器"));
+    EXPECT_EQ(get(kRoot, "DesktopEntry").toString(), QStringLiteral("xingfan-player"));
+    EXPECT_EQ(get(kRoot, "CanRaise"), QVariant(true));
+    EXPECT_EQ(get(kRoot, "CanQuit"), QVariant(true));
+    EXPECT_EQ(get(kRoot, "HasTrackList"), QVariant(false));
+    EXPECT_EQ(get(kRoot, "SupportedUriSchemes").toStringList(), QStringList{"file"});
+    EXPECT_TRUE(get(kRoot, "SupportedMimeTypes").toStringList().contains("audio/mpeg"));
+    for (const char* rate : {"Rate", "MinimumRate", "MaximumRate"}) {
+        EXPECT_EQ(get(kPlayer, rate).toDouble(), 1.0) << rate;
+    }
+    EXPECT_EQ(get(kPlayer, "CanControl"), QVariant(true));
+}
+
+TEST_F(MprisTest, ASecondPlayerAddsItsProcessIdToTheName) {
+    const QString name = serverName_ + QStringLiteral("-second");
+    {
+        const QDBusConnection second = bus_->connect(name);
+        desktoptest::FakePlayerControls controls;
+        MprisService another(controls);
+        QString problem;
+        ASSERT_TRUE(another.publish(second, &problem)) << problem.toStdString();
+        EXPECT_EQ(another.busName(),
+                  QStringLiteral("org.mpris.MediaPlayer2.xingfan_player.instance%1")
+                      .arg(QCoreApplication::applicationPid()));
+        EXPECT_TRUE(client_->interface()->isServiceRegistered(another.busName()));
+        EXPECT_TRUE(client_->interface()->isServiceRegistered(service_->busName()));
+    }
+    QDBusConnection::disconnectFromBus(name);
+}
+
+TEST_F(MprisTest, CommandsRunOnlyWhereTheirControlIsEnabled) {
+    struct Case {
+        const char* interface;
+        const char* method;
+        bool PlayerState::*control;
+        const char* runs;
+    };
+    const Case cases[] = {
+        {MprisService::kPlayerInterface, "Play", &PlayerState::canPlay, "play"},
+        {MprisService::kPlayerInterface, "Pause", &PlayerState::canPause, "pause"},
+        {MprisService::kPlayerInterface, "Stop", &PlayerState::canStop, "stop"},
+        {MprisService::kPlayerInterface, "Next", &PlayerState::canGoNext, "next"},
+        {MprisService::kPlayerInterface, "Previous", &PlayerState::canGoPrevious, "previous"},
+        {MprisService::kRootInterface, "Quit", &PlayerState::canQuit, "quit"},
+    };
+    for (const Case& c : cases) {
+        controls_.current = playingState();
+        controls_.current.*c.control = false;
+        controls_.calls.clear();
+        call(QString::fromLatin1(c.interface), QString::fromLatin1(c.method));
+        settle();
+        EXPECT_TRUE(controls_.calls.isEmpty()) << c.method << " while disabled";
+
+        controls_.current.*c.control = true;
+        call(QString::fromLatin1(c.interface), QString::fromLatin1(c.method));
+        settle();
+        EXPECT_EQ(controls_.calls, QStringList{c.runs}) << c.method;
+    }
+}
+
+TEST_F(MprisTest, PlayPauseRunsWhicheverOfTheTwoButtonsIsEnabled) {
+    struct Case {
+        bool canPlay, canPause;
+        QStringList runs;
+    };
+    const Case cases[] = {
+        {false, true, {"pause"}},
+        {true, false, {"play"}},
+        {false, false, {}},
+    };
+    for (const Case& c : cases) {
+        controls_.current.canPlay = c.canPlay;
+        controls_.current.canPause = c.canPause;
+        controls_.calls.clear();
+        command("PlayPause");
+        EXPECT_EQ(controls_.calls, c.runs) << c.canPlay << c.canPause;
+    }
+}
+
+TEST_F(MprisTest, AnOpenModalBoxHoldsBackEveryCommandButRaise) {
+    QDialog box;
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    ASSERT_TRUE(waitUntil([] { return QApplication::activeModalWidget() != nullptr; }));
+    command("Pause");
+    command("Next");
+    call(kRoot, QStringLiteral("Quit"));
+    call(kRoot, QStringLiteral("Raise"));
+    settle();
+    EXPECT_EQ(controls_.calls, QStringList{"raise"});
+
+    box.hide();
+    controls_.calls.clear();
+    command("Pause");
+    EXPECT_EQ(controls_.calls, QStringList{"pause"});
+}
+
+TEST_F(MprisTest, SeekAndSetPositionMoveTheProgressBar) {
+    const qint64 second = 1000000;
+    struct Case {
+        const char* what;
+        bool setPosition;  // else Seek
+        qint64 microseconds;
+        bool canSeek, canGoNext, staleTrack;
+        const char* runs;  // empty: nothing
+    };
+    const Case cases[] = {
+        {"one second on", false, second, true, true, false, "seekTo 11495"},
+        {"one unit back", false, -957, true, true, false, "seekTo 10449"},
+        {"back past the start stops at it", false, -20 * second, true, true, false, "seekTo 0"},
+        {"past the end is the next file", false, 190 * second, true, true, false, "next"},
+        {"past the end without a next file", false, 190 * second, true, false, false, ""},
+        {"the largest offset", false, std::numeric_limits<qint64>::max(), true, true, false,
+         "next"},
+        {"the smallest offset", false, std::numeric_limits<qint64>::min(), true, true, false,
+         "seekTo 0"},
+        {"no seeking while the bar is disabled", false, second, false, true, false, ""},
+        {"to five seconds", true, 5 * second, true, true, false, "seekTo 5225"},
+        {"to the very end", true, 200 * second, true, true, false, "seekTo 209000"},
+        {"beyond the end", true, 201 * second, true, true, false, ""},
+        {"before the start", true, -1, true, true, false, ""},
+        {"for another file", true, 5 * second, true, true, true, ""},
+        {"while the bar is disabled", true, 5 * second, false, true, false, ""},
+    };
+    for (const Case& c : cases) {
+        controls_.current = playingState();
+        controls_.current.canSeek = c.canSeek;
+        controls_.current.canGoNext = c.canGoNext;
+        service_->refresh();
+        controls_.calls.clear();
+        listener_.seeks.clear();
+        if (c.setPosition) {
+            QDBusObjectPath track =
+                metadata().value(QStringLiteral("mpris:trackid")).value<QDBusObjectPath>();
+            if (c.staleTrack) {
+                track = QDBusObjectPath(QStringLiteral("/org/xingfan_player/track/0"));
+            }
+            command("SetPosition", {QVariant::fromValue(track), c.microseconds});
+        } else {
+            command("Seek", {c.microseconds});
+        }
+        const QStringList expected =
+            *c.runs ? QStringList{QString::fromLatin1(c.runs)} : QStringList{};
+        EXPECT_EQ(controls_.calls, expected) << c.what;
+        if (QByteArray(c.runs).startsWith("seekTo")) {
+            ASSERT_TRUE(waitUntil([this] { return !listener_.seeks.isEmpty(); })) << c.what;
+            EXPECT_EQ(listener_.seeks.last(),
+                      desktop::unitsToMicroseconds(controls_.current.position))
+                << c.what;
+        }
+    }
+}
+
+TEST_F(MprisTest, PropertiesShowTheState) {
+    struct Case {
+        PlaybackStatus status;
+        const char* text;
+    };
+    for (const Case& c :
+         {Case{PlaybackStatus::Playing, "Playing"}, Case{PlaybackStatus::Paused, "Paused"},
+          Case{PlaybackStatus::Stopped, "Stopped"}}) {
+        controls_.current.status = c.status;
+        EXPECT_EQ(get(kPlayer, "PlaybackStatus").toString(), QString::fromLatin1(c.text));
+    }
+    controls_.current.position = 1045;
+    EXPECT_EQ(get(kPlayer, "Position").toLongLong(), 1000000);
+
+    struct Volume {
+        int bar;
+        double volume;
+    };
+    for (const Volume& v : {Volume{0, 1.0}, Volume{65535, 0.0}, Volume{13107, 0.8}}) {
+        controls_.current.volumeBarPosition = v.bar;
+        EXPECT_DOUBLE_EQ(get(kPlayer, "Volume").toDouble(), v.volume) << v.bar;
+    }
+
+    const std::pair<const char*, bool PlayerState::*> flags[] = {
+        {"CanPlay", &PlayerState::canPlay},     {"CanPause", &PlayerState::canPause},
+        {"CanGoNext", &PlayerState::canGoNext}, {"CanGoPrevious", &PlayerState::canGoPrevious},
+        {"CanSeek", &PlayerState::canSeek},
+    };
+    for (const auto& [name, flag] : flags) {
+        for (bool on : {true, false}) {
+            controls_.current.*flag = on;
+            EXPECT_EQ(get(kPlayer, name).toBool(), on) << name;
+        }
+    }
+}
+
+TEST_F(MprisTest, MetadataNamesTheFileByItsBytes) {
+    const QByteArray cwd = QFile::encodeName(QDir::currentPath()).toPercentEncoding("/");
+    struct Case {
+        const char* what;
+        QByteArray fileName;
+        QString title;
+        QString url;
+    };
+    const Case cases[] = {
+        {"a plain name", "/music/a.mp3", "a.mp3", "file:///music/a.mp3"},
+        {"Chinese letters and a blank", QByteArray("/music/我的 歌.mp3"), "我的 歌.mp3",
+         "file:///music/%E6%88%91%E7%9A%84%20%E6%AD%8C.mp3"},
+        {"GB2312 bytes", "/m/\xb8\xe8.mp3", "歌.mp3", "file:///m/%B8%E8.mp3"},
+        {"the command line's leading blank", " /music/a.mp3", "a.mp3", "file:///music/a.mp3"},
+        {"a name relative to the working folder", "a.mp3", "a.mp3",
+         QString::fromLatin1("file://" + cwd + "/a.mp3")},
+        {"signs that a URL must escape", "/m/#1?%.mp3", "#1?%.mp3", "file:///m/%231%3F%25.mp3"},
+    };
+    for (const Case& c : cases) {
+        controls_.current.fileName = c.fileName;
+        const QVariantMap map = metadata();
+        EXPECT_EQ(map.value("xesam:title").toString(), c.title) << c.what;
+        EXPECT_EQ(map.value("xesam:url").toString(), c.url) << c.what;
+        EXPECT_EQ(map.value("mpris:length").toLongLong(), 200000000) << c.what;
+        EXPECT_TRUE(map.value("mpris:trackid").canConvert<QDBusObjectPath>()) << c.what;
+    }
+
+    controls_.current.fileName = "/music/a.mp3";
+    const QVariant first = metadata().value("mpris:trackid");
+    EXPECT_EQ(metadata().value("mpris:trackid"), first) << "the same file keeps its id";
+    controls_.current.fileName = "/music/b.mp3";
+    EXPECT_NE(metadata().value("mpris:trackid"), first) << "another file has another id";
+
+    controls_.current.fileName.clear();
+    EXPECT_TRUE(metadata().isEmpty()) << "nothing loaded";
+}
+
+TEST_F(MprisTest, WritingTheVolumeMovesTheVolumeBar) {
+    struct Case {
+        double volume;
+        bool barEnabled;
+        const char* runs;
+    };
+    const Case cases[] = {
+        {1.0, true, "volume 0"},
+        {0.0, true, "volume 65535"},
+        {0.5, true, "volume 32768"},
+        {0.8, true, "volume 13107"},
+        {1.7, true, "volume 0"},
+        {-3.0, true, "volume 65535"},
+        {0.5, false, ""},  // muted: the bar is disabled
+    };
+    for (const Case& c : cases) {
+        controls_.current.volumeBarPosition = 100;
+        controls_.current.canSetVolume = c.barEnabled;
+        controls_.calls.clear();
+        const QDBusMessage reply =
+            call(kProperties, QStringLiteral("Set"),
+                 {kPlayer, QStringLiteral("Volume"), QVariant::fromValue(QDBusVariant(c.volume))});
+        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        settle();
+        const QStringList expected =
+            *c.runs ? QStringList{QString::fromLatin1(c.runs)} : QStringList{};
+        EXPECT_EQ(controls_.calls, expected) << c.volume;
+    }
+}
+
+TEST_F(MprisTest, PropertiesChangedNamesWhatChangedAndNothingElse) {
+    struct Step {
+        const char* what;
+        std::function<void(PlayerState&)> change;
+        const char* interface;  // null: no signal
+        QStringList names;
+    };
+    const Step steps[] = {
+        {"nothing changed", [](PlayerState&) {}, nullptr, {}},
+        {"the position moved on with playback",
+         [this](PlayerState& s) {
+             nowMs_ += 1000;
+             s.position += 1045;
+         },
+         nullptr,
+         {}},
+        {"next became disabled",
+         [](PlayerState& s) { s.canGoNext = false; },
+         MprisService::kPlayerInterface,
+         {"CanGoNext"}},
+        {"paused",
+         [](PlayerState& s) {
+             s.status = PlaybackStatus::Paused;
+             s.canPause = false;
+             s.canPlay = true;
+         },
+         MprisService::kPlayerInterface,
+         {"CanPause", "CanPlay", "PlaybackStatus"}},
+        {"the volume bar moved",
+         [](PlayerState& s) { s.volumeBarPosition = 40000; },
+         MprisService::kPlayerInterface,
+         {"Volume"}},
+        {"another file",
+         [](PlayerState& s) { s.fileName = "/music/b.mp3"; },
+         MprisService::kPlayerInterface,
+         {"Metadata"}},
+        {"its length was refined",
+         [](PlayerState& s) { s.length += 10; },
+         MprisService::kPlayerInterface,
+         {"Metadata"}},
+        {"the exit command became unreachable",
+         [](PlayerState& s) { s.canQuit = false; },
+         MprisService::kRootInterface,
+         {"CanQuit"}},
+        {"seeking became disabled, the bar enabled",
+         [](PlayerState& s) {
+             s.canSeek = false;
+             s.canSetVolume = false;
+         },
+         MprisService::kPlayerInterface,
+         {"CanSeek"}},
+    };
+    for (const Step& step : steps) {
+        listener_.changes.clear();
+        step.change(controls_.current);
+        service_->refresh();
+        if (step.interface) {
+            ASSERT_TRUE(waitUntil([this] { return !listener_.changes.isEmpty(); })) << step.what;
+        }
+        settle();
+        if (!step.interface) {
+            EXPECT_TRUE(listener_.changes.isEmpty()) << step.what;
+            continue;
+        }
+        ASSERT_EQ(listener_.changes.size(), 1) << step.what;
+        EXPECT_EQ(listener_.changes[0].interface, QString::fromLatin1(step.interface)) << step.what;
+        EXPECT_EQ(listener_.changes[0].changed.keys(), step.names) << step.what;
+    }
+    // The values sent are the new ones.
+    listener_.changes.clear();
+    controls_.current.status = PlaybackStatus::Stopped;
+    controls_.current.fileName = "/music/c.mp3";
+    service_->refresh();
+    ASSERT_TRUE(waitUntil([this] { return !listener_.changes.isEmpty(); }));
+    const QVariantMap changed = listener_.changes[0].changed;
+    EXPECT_EQ(changed.value("PlaybackStatus").toString(), QStringLiteral("Stopped"));
+    const QVariantMap map = qdbus_cast<QVariantMap>(changed.value("Metadata"));
+    EXPECT_EQ(map.value("xesam:title").toString(), QStringLiteral("c.mp3"));
+}
+
+TEST_F(MprisTest, ACommandPublishesWhatItChanged) {
+    controls_.current.volumeBarPosition = 0;
+    service_->refresh();
+    settle();
+    listener_.changes.clear();
+    call(kProperties, QStringLiteral("Set"),
+         {kPlayer, QStringLiteral("Volume"), QVariant::fromValue(QDBusVariant(0.0))});
+    ASSERT_TRUE(waitUntil([this] { return !listener_.changes.isEmpty(); }));
+    EXPECT_EQ(listener_.changes[0].changed.value("Volume").toDouble(), 0.0);
+}
+
+TEST_F(MprisTest, SeekedTellsWhenThePositionJumps) {
+    struct Step {
+        const char* what;
+        std::function<void(PlayerState&)> change;
+        bool seeked;
+    };
+    const Step steps[] = {
+        {"playback goes on", [this](PlayerState& s) { nowMs_ += 1000, s.position += 1045; }, false},
+        {"a jump forward", [this](PlayerState& s) { nowMs_ += 1000, s.position += 1045 + 5000; },
+         true},
+        {"a jump back", [this](PlayerState& s) { nowMs_ += 1000, s.position -= 3000; }, true},
+        {"paused", [](PlayerState& s) { s.status = PlaybackStatus::Paused; }, false},
+        {"time passes while paused", [this](PlayerState&) { nowMs_ += 5000; }, false},
+        {"stopped at the start",
+         [](PlayerState& s) {
+             s.status = PlaybackStatus::Stopped;
+             s.position = 0;
+         },
+         true},
+        {"another file starts at its beginning",
+         [](PlayerState& s) {
+             s.status = PlaybackStatus::Playing;
+             s.fileName = "/music/b.mp3";
+             s.position = 0;
+         },
+         false},
+    };
+    for (const Step& step : steps) {
+        listener_.seeks.clear();
+        step.change(controls_.current);
+        service_->refresh();
+        if (step.seeked) {
+            ASSERT_TRUE(waitUntil([this] { return !listener_.seeks.isEmpty(); })) << step.what;
+            EXPECT_EQ(listener_.seeks,
+                      QList<qlonglong>{desktop::unitsToMicroseconds(controls_.current.position)})
+                << step.what;
+        } else {
+            settle();
+            EXPECT_TRUE(listener_.seeks.isEmpty()) << step.what;
+        }
+    }
+}
+
+TEST_F(MprisTest, OpeningAFileFromTheDesktopIsRefused) {
+    const QDBusMessage reply =
+        call(kPlayer, QStringLiteral("OpenUri"), {QStringLiteral("file:///music/a.mp3")});
+    EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage);
+    EXPECT_EQ(reply.errorName(), QStringLiteral("org.freedesktop.DBus.Error.NotSupported"));
+    settle();
+    EXPECT_TRUE(controls_.calls.isEmpty());
+}
+
+}  // namespace
+
+#include "MprisServiceTest.moc"
