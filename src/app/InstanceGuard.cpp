@@ -1,6 +1,15 @@
 #include "app/InstanceGuard.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
@@ -15,6 +24,9 @@ constexpr int kConnectTimeoutMs = 1000;
 constexpr int kPeerTimeoutMs = 5000;
 // More peers at once than any number of real second starts.
 constexpr int kMaxPeers = 8;
+// How often a waiting player looks again when no change of the socket's folder woke it: the
+// lock of a killed player goes without a trace in the folder.
+constexpr int kRetryMs = 1000;
 }  // namespace
 
 const QByteArray& InstanceGuard::activationRequest() {
@@ -35,7 +47,66 @@ QString InstanceGuard::defaultSocketPath() {
 InstanceGuard::InstanceGuard(QString socketPath, QObject* parent)
     : QObject(parent), socketPath_(std::move(socketPath)) {}
 
-InstanceGuard::~InstanceGuard() = default;
+InstanceGuard::~InstanceGuard() {
+    // The socket goes before the lock, so that whoever takes the lock finds the name free.
+    delete server_;
+    server_ = nullptr;
+    releaseLock();
+}
+
+InstanceGuard::Lock InstanceGuard::takeLock() {
+    if (lockFd_ < 0) {
+        const QByteArray path = QFile::encodeName(socketPath_ + ".lock");
+        lockFd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (lockFd_ < 0) {
+            return Lock::Unavailable;
+        }
+    }
+    if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) {
+        return Lock::Taken;
+    }
+    const bool busy = errno == EWOULDBLOCK;
+    releaseLock();
+    return busy ? Lock::Busy : Lock::Unavailable;
+}
+
+void InstanceGuard::releaseLock() {
+    if (lockFd_ >= 0) {
+        ::close(lockFd_);  // drops the lock with the descriptor
+        lockFd_ = -1;
+    }
+}
+
+bool InstanceGuard::isWaiting() const {
+    return retry_ != nullptr;
+}
+
+void InstanceGuard::waitForTheSocket() {
+    if (isWaiting()) {
+        return;
+    }
+    retry_ = new QTimer(this);
+    connect(retry_, &QTimer::timeout, this, &InstanceGuard::tryToTakeOver);
+    retry_->start(kRetryMs);
+    // A player that ends removes its socket file: the change of the folder wakes us at once.
+    folderWatcher_ = new QFileSystemWatcher(this);
+    folderWatcher_->addPath(QFileInfo(socketPath_).absolutePath());
+    connect(folderWatcher_, &QFileSystemWatcher::directoryChanged, this,
+            &InstanceGuard::tryToTakeOver);
+}
+
+void InstanceGuard::stopWaiting() {
+    delete retry_;
+    retry_ = nullptr;
+    delete folderWatcher_;
+    folderWatcher_ = nullptr;
+}
+
+void InstanceGuard::tryToTakeOver() {
+    if (isWaiting() && listen()) {
+        emit tookOver();
+    }
+}
 
 bool InstanceGuard::otherInstanceRuns() const {
     QLocalSocket probe;
@@ -81,7 +152,15 @@ bool InstanceGuard::listen() {
     if (isListening()) {
         return true;
     }
+    // Without a lock file (a folder we cannot write) the socket alone decides.
+    if (takeLock() == Lock::Busy) {
+        waitForTheSocket();
+        return false;
+    }
     if (otherInstanceRuns()) {
+        // A player that holds no lock, such as one of an older build.
+        releaseLock();
+        waitForTheSocket();
         return false;
     }
     // Nobody answers: a socket file still there is stale and goes.
@@ -91,10 +170,12 @@ bool InstanceGuard::listen() {
     server->setMaxPendingConnections(kMaxPeers);
     if (!server->listen(socketPath_)) {
         delete server;
+        releaseLock();
         return false;
     }
     server_ = server;
     connect(server_, &QLocalServer::newConnection, this, &InstanceGuard::acceptConnections);
+    stopWaiting();
     return true;
 }
 

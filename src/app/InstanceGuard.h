@@ -4,8 +4,10 @@
 #include <QString>
 #include <functional>
 
+class QFileSystemWatcher;
 class QLocalServer;
 class QLocalSocket;
+class QTimer;
 
 namespace app {
 
@@ -13,6 +15,11 @@ namespace app {
 // user's runtime folder (user-only access); a later start finds it there and can ask it to come
 // forward. A socket file that nobody listens on (left by a crash) counts as no player and is
 // replaced. Whatever else a peer sends is dropped: it can only make the player come forward.
+//
+// A player that runs beside another one (the user asked for a second) waits for the socket and
+// takes it as soon as it is free, so that later starts always find a running player. Who may
+// take the socket is settled by a lock file beside it, held for as long as a player listens:
+// the system drops the lock with the process, also when it is killed.
 class InstanceGuard : public QObject {
     Q_OBJECT
   public:
@@ -30,9 +37,12 @@ class InstanceGuard : public QObject {
     // most `timeoutMs`. True when it answered.
     bool requestActivation(int timeoutMs = 20000);
     // Makes this process the player that later starts find. False when another player holds
-    // the socket (this one then runs without it) or the socket cannot be made.
+    // the socket (this one then runs without it and takes the socket over once that player is
+    // gone) or the socket cannot be made.
     bool listen();
     bool isListening() const;
+    // Whether this guard waits to take over the socket of another player.
+    bool isWaiting() const;
 
     // Runs on the GUI thread when a peer asks this player to come forward; the peer gets its
     // answer after it returns.
@@ -42,13 +52,26 @@ class InstanceGuard : public QObject {
     static const QByteArray& activationRequest();
     static const QByteArray& activationAnswer();
 
+  signals:
+    // A waiting guard has taken over the socket.
+    void tookOver();
+
   private:
+    enum class Lock { Taken, Busy, Unavailable };
+    Lock takeLock();
+    void releaseLock();
+    void waitForTheSocket();
+    void stopWaiting();
+    void tryToTakeOver();
     void acceptConnections();
     void readRequest(QLocalSocket* peer);
 
     QString socketPath_;
     QLocalServer* server_ = nullptr;
     int peers_ = 0;
+    int lockFd_ = -1;
+    QTimer* retry_ = nullptr;
+    QFileSystemWatcher* folderWatcher_ = nullptr;
 };
 
 }  // namespace app

@@ -155,13 +155,25 @@ bool MimeAppsList::add(const QByteArray& group, const QByteArray& mimeType,
     return true;
 }
 
-void MimeAppsList::dropGroupIfEmpty(int header) {
-    for (int line = header + 1; line < groupEnd(header); ++line) {
-        if (!lines_[line].trimmed().isEmpty()) {
-            return;
+bool MimeAppsList::hasGroup(const QByteArray& group) const {
+    return !groupHeaders(group).isEmpty();
+}
+
+bool MimeAppsList::removeGroupIfEmpty(const QByteArray& group) {
+    bool changed = false;
+    const QList<int> headers = groupHeaders(group);
+    for (auto header = headers.rbegin(); header != headers.rend(); ++header) {
+        const auto blank = [this](int line) { return lines_[line].trimmed().isEmpty(); };
+        bool empty = true;
+        for (int line = *header + 1; line < groupEnd(*header) && empty; ++line) {
+            empty = blank(line);
+        }
+        if (empty) {
+            lines_.removeAt(*header);
+            changed = true;
         }
     }
-    lines_.removeAt(header);
+    return changed;
 }
 
 bool MimeAppsList::remove(const QByteArray& group, const QByteArray& mimeType,
@@ -171,7 +183,6 @@ bool MimeAppsList::remove(const QByteArray& group, const QByteArray& mimeType,
     // Back to front, so that removing a line does not move the lines still to be visited.
     for (auto header = headers.rbegin(); header != headers.rend(); ++header) {
         const QList<Entry> found = findEntries(*header, mimeType);
-        bool groupChanged = false;
         for (auto entry = found.rbegin(); entry != found.rend(); ++entry) {
             QList<QByteArray> ids = entry->ids;
             if (ids.removeAll(desktopId) == 0) {
@@ -182,10 +193,6 @@ bool MimeAppsList::remove(const QByteArray& group, const QByteArray& mimeType,
             } else {
                 setEntry(entry->line, mimeType, ids);
             }
-            groupChanged = true;
-        }
-        if (groupChanged) {
-            dropGroupIfEmpty(*header);
             changed = true;
         }
     }

@@ -26,9 +26,13 @@ class MimeAppsList {
              Place place);
 
     // Takes `desktopId` out of every entry for `mimeType` in every `group` of that name. An entry
-    // left without IDs goes, and so does a group left without lines by that. True when the
-    // file changed.
+    // left without IDs goes; the group stays, even with no line left. True when the file changed.
     bool remove(const QByteArray& group, const QByteArray& mimeType, const QByteArray& desktopId);
+
+    bool hasGroup(const QByteArray& group) const;
+    // Takes out every header of `group` that has nothing but blank lines below it. True when
+    // the file changed.
+    bool removeGroupIfEmpty(const QByteArray& group);
 
     // No line but blank ones.
     bool isBlank() const;
@@ -43,7 +47,6 @@ class MimeAppsList {
     QList<int> groupHeaders(const QByteArray& group) const;
     QList<Entry> findEntries(int header, const QByteArray& mimeType) const;
     void setEntry(int line, const QByteArray& mimeType, const QList<QByteArray>& ids);
-    void dropGroupIfEmpty(int header);
 
     QList<QByteArray> lines_;
     bool endsWithNewline_ = true;

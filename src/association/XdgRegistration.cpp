@@ -7,7 +7,9 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include "association/DefaultApplication.h"
 #include "association/MimeAppsList.h"
+#include "association/RegistrationRecord.h"
 
 namespace association {
 
@@ -41,20 +43,59 @@ void writeWhole(const QString& path, const QByteArray& bytes) {
     }
 }
 
-// True when the file had to be written.
-bool writeIfChanged(const QString& path, const QByteArray& bytes) {
-    QFile existing(path);
-    if (existing.size() == bytes.size() && existing.open(QIODevice::ReadOnly) &&
-        existing.readAll() == bytes) {
+// Files that the registration writes are small; a larger one is not read to look for a mark.
+constexpr qint64 kMaxOwnFileSize = 1 << 20;
+
+QByteArray withComment(const QByteArray& xml) {
+    QByteArray marked = xml;
+    if (!marked.endsWith('\n')) {
+        marked += '\n';
+    }
+    return marked + kRegistrationComment + '\n';
+}
+
+// Whether the file at `path` is one that the registration wrote.
+bool isOwnFile(const QString& path) {
+    QFile file(path);
+    if (file.size() > kMaxOwnFileSize || !file.open(QIODevice::ReadOnly)) {
         return false;
+    }
+    const QByteArray bytes = file.readAll();
+    return bytes.split('\n').contains(kRegistrationKey) || bytes.contains(kRegistrationComment);
+}
+
+// Writes `bytes` where nothing is or where the registration's own file is. True when the file
+// had to be written.
+bool writeOwnFile(const QString& path, const QByteArray& bytes) {
+    QFileInfo info(path);
+    if (info.exists() || info.isSymLink()) {
+        if (!isOwnFile(path)) {
+            return false;
+        }
+        QFile existing(path);
+        if (existing.size() == bytes.size() && existing.open(QIODevice::ReadOnly) &&
+            existing.readAll() == bytes) {
+            return false;
+        }
     }
     writeWhole(path, bytes);
     return true;
 }
 
-// True when a file was there and is gone now.
-bool removeIfPresent(const QString& path) {
-    return QFile::exists(path) && QFile::remove(path);
+// True when the registration's own file was there and is gone now.
+bool removeOwnFile(const QString& path) {
+    return isOwnFile(path) && QFile::remove(path);
+}
+
+QStringList absoluteFolders(const char* variable, const QStringList& fallback) {
+    const QString value = qEnvironmentVariable(variable);
+    QStringList folders;
+    for (const QString& folder : value.split(':', Qt::SkipEmptyParts)) {
+        if (QDir::isAbsolutePath(folder)) {
+            folders.append(QDir::cleanPath(folder));
+        }
+    }
+    return folders.isEmpty() ? fallback : folders;
 }
 
 }  // namespace
@@ -95,11 +136,23 @@ QByteArray desktopEntry(const QString& executablePath, const QStringList& mimeTy
     if (!mimeTypes.isEmpty()) {
         text += "MimeType=" + mimeTypes.join(';') + ";\n";
     }
+    text += QString(kRegistrationKey) + '\n';
     return text.toUtf8();
 }
 
 XdgHomes XdgHomes::fromEnvironment() {
-    return {xdgHome("XDG_DATA_HOME", "/.local/share"), xdgHome("XDG_CONFIG_HOME", "/.config")};
+    XdgHomes homes{xdgHome("XDG_DATA_HOME", "/.local/share"),
+                   xdgHome("XDG_CONFIG_HOME", "/.config")};
+    homes.dataDirs = absoluteFolders("XDG_DATA_DIRS", {"/usr/local/share", "/usr/share"});
+    homes.configDirs = absoluteFolders("XDG_CONFIG_DIRS", {"/etc/xdg"});
+    for (const QString& desktop :
+         qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(':', Qt::SkipEmptyParts)) {
+        // Only a plain name can become part of a file name.
+        if (!desktop.contains('/') && !desktop.contains('.')) {
+            homes.desktops.append(desktop.toLower());
+        }
+    }
+    return homes;
 }
 
 XdgRegistration::XdgRegistration(QString executablePath, XdgHomes homes)
@@ -123,6 +176,10 @@ QString XdgRegistration::mimeAppsPath() const {
     return homes_.config + "/mimeapps.list";
 }
 
+QString XdgRegistration::recordPath() const {
+    return homes_.config + "/xingfan-player/desktop-registration";
+}
+
 void XdgRegistration::apply(bool qylOn, bool mp3On) {
     const bool anyOn = qylOn || mp3On;
     QStringList mimeTypes;
@@ -136,17 +193,17 @@ void XdgRegistration::apply(bool qylOn, bool mp3On) {
     // The entry exists before mimeapps.list names it, and goes only after its lines there.
     bool desktopChanged = false;
     if (anyOn) {
-        writeIfChanged(iconPath(), resourceBytes(":/desktop/xingfan-player.svg"));
-        desktopChanged =
-            writeIfChanged(desktopFilePath(), desktopEntry(executablePath_, mimeTypes));
+        writeOwnFile(iconPath(), withComment(resourceBytes(":/desktop/xingfan-player.svg")));
+        desktopChanged = writeOwnFile(desktopFilePath(), desktopEntry(executablePath_, mimeTypes));
     }
     const bool mimeChanged =
-        qylOn ? writeIfChanged(mimePackagePath(), resourceBytes(":/desktop/xingfan-player.xml"))
-              : removeIfPresent(mimePackagePath());
+        qylOn ? writeOwnFile(mimePackagePath(),
+                             withComment(resourceBytes(":/desktop/xingfan-player.xml")))
+              : removeOwnFile(mimePackagePath());
     updateMimeApps(qylOn, mp3On);
     if (!anyOn) {
-        desktopChanged = removeIfPresent(desktopFilePath());
-        removeIfPresent(iconPath());
+        desktopChanged = removeOwnFile(desktopFilePath());
+        removeOwnFile(iconPath());
     }
 
     if (desktopChanged) {
@@ -161,7 +218,8 @@ void XdgRegistration::updateMimeApps(bool qylOn, bool mp3On) {
     const QString path = mimeAppsPath();
     QByteArray text;
     QFile file(path);
-    if (file.exists()) {
+    const bool existed = file.exists();
+    if (existed) {
         if (file.size() > kMaxMimeAppsSize) {
             throw XdgError(QString("文件太大，不像是关联列表：%1").arg(path).toStdString());
         }
@@ -174,28 +232,90 @@ void XdgRegistration::updateMimeApps(bool qylOn, bool mp3On) {
     }
 
     MimeAppsList list = MimeAppsList::parse(text);
+    // What was made and is gone since (the user removed it) is no longer ours to take back.
+    const RegistrationRecord recorded = RegistrationRecord::read(recordPath());
+    RegistrationRecord record = recorded;
+    record.madeMimeApps = record.madeMimeApps && existed;
+    record.madeGroups.removeIf([&](const QByteArray& group) { return !list.hasGroup(group); });
+    QList<QByteArray> groupsBefore;
+    for (const char* group : {kDefaultApplications, kAddedAssociations}) {
+        if (list.hasGroup(group)) {
+            groupsBefore.append(group);
+        }
+    }
+
     bool changed = false;
     if (qylOn) {
         changed |= list.add(kDefaultApplications, kPlaylistMimeType, kDesktopId,
                             MimeAppsList::Place::First);
+        // Associated as well, whichever desktop entry of this ID the desktop finds.
+        changed |=
+            list.add(kAddedAssociations, kPlaylistMimeType, kDesktopId, MimeAppsList::Place::First);
     } else {
         changed |= list.remove(kDefaultApplications, kPlaylistMimeType, kDesktopId);
+        changed |= list.remove(kAddedAssociations, kPlaylistMimeType, kDesktopId);
     }
-    // Last among the added programs: the default for MP3 files stays with whatever has it.
     if (mp3On) {
+        // Added last, a program may still become the default where none is set: the program
+        // that opens MP3 files now is written down as the default first.
+        if (list.entries(kDefaultApplications, kMp3MimeType).isEmpty()) {
+            const QByteArray current = currentApplication(
+                {homes_.config, homes_.configDirs, homes_.data, homes_.dataDirs, homes_.desktops},
+                kMp3MimeType, kDesktopId);
+            if (!current.isEmpty()) {
+                changed |= list.add(kDefaultApplications, kMp3MimeType, current,
+                                    MimeAppsList::Place::Last);
+                record.mp3Default = current;
+            }
+        }
         changed |=
             list.add(kAddedAssociations, kMp3MimeType, kDesktopId, MimeAppsList::Place::Last);
     } else {
         changed |= list.remove(kAddedAssociations, kMp3MimeType, kDesktopId);
+        // The default written down goes only as it was written: one the user changed is theirs.
+        if (!record.mp3Default.isEmpty() &&
+            list.entries(kDefaultApplications, kMp3MimeType) == QList{record.mp3Default}) {
+            changed |= list.remove(kDefaultApplications, kMp3MimeType, record.mp3Default);
+        }
+        record.mp3Default.clear();
     }
 
-    if (!changed) {
-        return;
+    for (const char* group : {kDefaultApplications, kAddedAssociations}) {
+        if (!groupsBefore.contains(group) && list.hasGroup(group) &&
+            !record.madeGroups.contains(group)) {
+            record.madeGroups.append(group);
+        }
     }
-    if (list.isBlank()) {
-        QFile::remove(path);
-    } else {
-        writeWhole(path, list.toBytes());
+    record.madeGroups.removeIf([&](const QByteArray& group) {
+        if (list.removeGroupIfEmpty(group)) {
+            changed = true;
+            return true;
+        }
+        return false;
+    });
+    if (!existed && changed) {
+        record.madeMimeApps = true;
+    }
+
+    // The record is written before the file it describes and emptied after it, so that a
+    // failure in between never leaves lines of ours that nothing knows of.
+    if (!record.isEmpty() && record != recorded) {
+        record.write(recordPath());
+    }
+    if (changed) {
+        if (list.isBlank() && record.madeMimeApps) {
+            QFile::remove(path);
+            record.madeMimeApps = false;
+        } else {
+            writeWhole(path, list.toBytes());
+        }
+    }
+    if (!qylOn && !mp3On) {
+        // Nothing of ours is left: what we made and someone filled since is theirs now.
+        record = {};
+    }
+    if (record.isEmpty() && !recorded.isEmpty()) {
+        record.write(recordPath());
     }
 }
 

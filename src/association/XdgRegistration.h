@@ -28,13 +28,22 @@ QString execArgument(const QString& argument);
 // (no MimeType key when there are none).
 QByteArray desktopEntry(const QString& executablePath, const QStringList& mimeTypes);
 
-// The user's own XDG folders. $XDG_DATA_HOME and $XDG_CONFIG_HOME, or their defaults below
-// $HOME when unset or not absolute (relative values are invalid and must be ignored).
+// The XDG folders. $XDG_DATA_HOME and $XDG_CONFIG_HOME, or their defaults below $HOME when
+// unset or not absolute (relative values are invalid and must be ignored); the system's folders
+// of $XDG_DATA_DIRS and $XDG_CONFIG_DIRS, only read, and the names of the current desktop.
 struct XdgHomes {
     QString data;
     QString config;
+    QStringList dataDirs = {};
+    QStringList configDirs = {};
+    QStringList desktops = {};
     static XdgHomes fromEnvironment();
 };
+
+// Marks the files that the registration writes, so that it takes back only its own: an
+// installed desktop entry, icon or MIME type at the same place is never touched.
+inline constexpr char kRegistrationKey[] = "X-Xingfan-Player-Registration=true";
+inline constexpr char kRegistrationComment[] = "<!-- xingfan-player file association -->";
 
 // The player as the desktop sees it: its desktop entry, the MIME type of .qyl playlists with
 // the player's icon, and its lines in mimeapps.list. Only the user's folders are written;
@@ -42,7 +51,10 @@ struct XdgHomes {
 //
 // .qyl on: the playlist type is defined and the player is its default application.
 // .mp3 on: the player is offered for audio/mpeg beside the other programs, and whatever opens
-// MP3 files now keeps doing so. Off takes back exactly what on put there.
+// MP3 files now keeps doing so: when the user has no default for them, the program that the
+// desktop picks now is written down as that default first. Off takes back exactly what on put
+// there: its own files (never one it did not write, such as an installed desktop entry), its
+// lines, and the groups, default and file it made, as long as nobody changed them since.
 class XdgRegistration {
   public:
     using ToolRunner = std::function<void(const QString& tool, const QStringList& arguments)>;
@@ -58,6 +70,8 @@ class XdgRegistration {
     QString mimePackagePath() const;
     QString iconPath() const;
     QString mimeAppsPath() const;
+    // What the registration made in mimeapps.list besides its own lines.
+    QString recordPath() const;
 
     // Runs a cache tool such as update-mime-database. By default runInstalledTool.
     ToolRunner runTool;

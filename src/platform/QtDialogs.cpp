@@ -76,6 +76,17 @@ void addPicturePreview(QFileDialog& dialog) {
                      });
 }
 
+QFileDialog::FileMode fileModeFor(const FileDialogRequest& request) {
+    if (request.kind == FileDialogRequest::Kind::Save) {
+        return QFileDialog::AnyFile;
+    }
+    // Qt has no mode that takes several files and names of missing ones: choosing several wins.
+    if (request.multiSelect) {
+        return QFileDialog::ExistingFiles;
+    }
+    return request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile;
+}
+
 }  // namespace
 
 QList<QByteArray> QtDialogs::chooseFiles(QWidget* parent, const FileDialogRequest& request) {
@@ -85,14 +96,11 @@ QList<QByteArray> QtDialogs::chooseFiles(QWidget* parent, const FileDialogReques
     if (request.filterIndex >= 1 && request.filterIndex <= filters.size()) {
         dialog.selectNameFilter(filters[request.filterIndex - 1]);
     }
+    dialog.setFileMode(fileModeFor(request));
     if (request.kind == FileDialogRequest::Kind::Save) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-    } else if (!request.mustExist) {
-        dialog.setFileMode(QFileDialog::AnyFile);
-    } else {
-        dialog.setFileMode(request.multiSelect ? QFileDialog::ExistingFiles
-                                               : QFileDialog::ExistingFile);
+        // The caller decides about an existing file, also when it adds an extension itself.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
     }
     if (request.kind == FileDialogRequest::Kind::Picture) {
         dialog.setOption(QFileDialog::DontUseNativeDialog);

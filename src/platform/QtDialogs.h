@@ -6,7 +6,9 @@
 
 namespace platform {
 
-// The dialogs of the desktop: QFileDialog and QMessageBox.
+// The dialogs of the desktop: QFileDialog and QMessageBox. A dialog that chooses several files
+// takes existing files only (Qt offers no mode with both); a one-file open without `mustExist`
+// takes any typed name; a save never asks before an existing file is replaced.
 class QtDialogs final : public Dialogs {
   public:
     QList<QByteArray> chooseFiles(QWidget* parent, const FileDialogRequest& request) override;

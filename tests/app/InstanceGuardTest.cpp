@@ -3,6 +3,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QLocalSocket>
@@ -30,6 +31,34 @@ void leaveStaleSocket(const QString& path) {
     ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
     ::close(fd);
     ASSERT_TRUE(QFileInfo::exists(path));
+}
+
+// A player of any kind listening on `path` without the guard's lock, as one of an older build
+// does; closing `fd` then leaves the socket file behind, as killing it does.
+int listenLikeAnotherPlayer(const QString& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = path.toLocal8Bit();
+    std::copy(name.begin(), name.end(), address.sun_path);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+        ::listen(fd, 4) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Runs the event loop until `done` holds or `ms` have passed.
+bool waitUntil(const std::function<bool()>& done, int ms = 20000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms) {
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return done();
 }
 
 // Sends `bytes` as a peer would and returns what came back before the player hung up.
@@ -149,6 +178,85 @@ TEST_F(InstanceGuardTest, AnythingButTheRequestIsDroppedUnanswered) {
     EXPECT_EQ(activations, 0);
     EXPECT_EQ(sendRaw(path(), request), InstanceGuard::activationAnswer());
     EXPECT_EQ(activations, 1);
+}
+
+// A player started beside the first takes the socket once the first is gone, however it went,
+// and a later start then finds it and is asked.
+TEST_F(InstanceGuardTest, ThePlayerBesideTheFirstTakesTheSocketWhenTheFirstIsGone) {
+    const struct {
+        const char* name;
+        bool killed;  // gone without removing its socket file
+    } cases[] = {{"the first ends", false}, {"the first is killed", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir caseDir;
+        const QString path = caseDir.path() + "/mp3 play";
+        auto first = std::make_unique<InstanceGuard>(path);
+        int killedFd = -1;
+        if (c.killed) {
+            killedFd = listenLikeAnotherPlayer(path);
+            ASSERT_GE(killedFd, 0);
+        } else {
+            ASSERT_TRUE(first->listen());
+        }
+
+        InstanceGuard second(path);
+        testsupport::ScriptedDialogs secondDialogs;
+        secondDialogs.answers = {Answer::Ok};
+        EXPECT_FALSE(app::handOverToRunningInstance(second, secondDialogs));
+        EXPECT_FALSE(second.listen());
+        EXPECT_TRUE(second.isWaiting());
+        int activations = 0;
+        second.onActivate = [&] { ++activations; };
+        int tookOver = 0;
+        QObject::connect(&second, &InstanceGuard::tookOver, [&] { ++tookOver; });
+
+        if (c.killed) {
+            ::close(killedFd);
+            ASSERT_TRUE(QFileInfo::exists(path));
+        }
+        first.reset();
+        ASSERT_TRUE(waitUntil([&] { return second.isListening(); }));
+        EXPECT_EQ(tookOver, 1);
+        EXPECT_FALSE(second.isWaiting());
+
+        InstanceGuard third(path);
+        testsupport::ScriptedDialogs thirdDialogs;
+        thirdDialogs.answers = {Answer::Cancel};
+        EXPECT_TRUE(app::handOverToRunningInstance(third, thirdDialogs));
+        EXPECT_EQ(thirdDialogs.messages.size(), 1);
+        EXPECT_EQ(activations, 1);
+    }
+}
+
+// Of several players waiting, one takes the socket and the others go on waiting for it.
+TEST_F(InstanceGuardTest, OneOfSeveralWaitingPlayersTakesTheSocketAtATime) {
+    auto first = std::make_unique<InstanceGuard>(path());
+    ASSERT_TRUE(first->listen());
+    std::vector<std::unique_ptr<InstanceGuard>> waiting;
+    for (int i = 0; i < 3; ++i) {
+        waiting.push_back(std::make_unique<InstanceGuard>(path()));
+        EXPECT_FALSE(waiting.back()->listen());
+    }
+    const auto listening = [&] {
+        return std::count_if(waiting.begin(), waiting.end(),
+                             [](const auto& guard) { return guard->isListening(); });
+    };
+
+    first.reset();
+    while (!waiting.empty()) {
+        ASSERT_TRUE(waitUntil([&] { return listening() == 1; }));
+        // Time for two more tries of the others, which must find the socket taken.
+        waitUntil([] { return false; }, 2500);
+        ASSERT_EQ(listening(), 1);
+        int activations = 0;
+        const auto owner = std::find_if(waiting.begin(), waiting.end(),
+                                        [](const auto& guard) { return guard->isListening(); });
+        (*owner)->onActivate = [&] { ++activations; };
+        EXPECT_TRUE(InstanceGuard(path()).requestActivation(5000));
+        EXPECT_EQ(activations, 1);
+        waiting.erase(owner);
+    }
 }
 
 }  // namespace

@@ -139,4 +139,41 @@ TEST_F(SecondStartTest, GarbageOnTheSocketLeavesThePlayerRunning) {
     EXPECT_TRUE(InstanceGuard(socketPath()).requestActivation(30000));
 }
 
+TEST_F(SecondStartTest, APlayerStartedBesideTheFirstTakesTheSocketWhenTheFirstIsGone) {
+    startFirst();
+    QProcessEnvironment env = environment("data2", "config2");
+    env.insert("XINGFAN_SCRIPTED_ANSWER", "ok");
+    second.setProcessEnvironment(env);
+    second.start(XINGFAN_SECOND_START_PATH, {});
+    ASSERT_TRUE(second.waitForStarted(10000));
+    // Past the question: the second makes its data folder only when it goes on.
+    QElapsedTimer started;
+    started.start();
+    while (!QDir(root.path() + "/data2/xingfan-player").exists() && started.elapsed() < 60000 &&
+           second.state() == QProcess::Running) {
+        QThread::msleep(50);
+    }
+    ASSERT_TRUE(QDir(root.path() + "/data2/xingfan-player").exists());
+    ASSERT_TRUE(InstanceGuard(socketPath()).otherInstanceRuns());
+    first.kill();
+    ASSERT_TRUE(first.waitForFinished(10000));
+
+    QElapsedTimer clock;
+    clock.start();
+    while (!InstanceGuard(socketPath()).otherInstanceRuns() && clock.elapsed() < 60000 &&
+           second.state() == QProcess::Running) {
+        QThread::msleep(50);
+    }
+    ASSERT_EQ(second.state(), QProcess::Running);
+    // A third start finds the second, is asked and hands over.
+    QProcess third;
+    env.insert("XINGFAN_SCRIPTED_ANSWER", "cancel");
+    third.setProcessEnvironment(env);
+    third.start(XINGFAN_SECOND_START_PATH, {});
+    ASSERT_TRUE(third.waitForFinished(60000));
+    EXPECT_EQ(third.exitCode(), 0);
+    EXPECT_TRUE(third.readAllStandardOutput().contains("OkCancel"));
+    EXPECT_EQ(second.state(), QProcess::Running);
+}
+
 }  // namespace

@@ -22,4 +22,11 @@ set(expected "Exec=\"${WORK_DIR}/install prefix/\\\\$HOME/bin/xingfan-player\" %
 if(NOT exec STREQUAL expected)
   message(FATAL_ERROR "wrong Exec line:\n  ${exec}\nexpected\n  ${expected}")
 endif()
+# The installed entry is the user's menu entry: it must not look like one the player's file
+# association wrote, or turning an association off would take it away.
+file(STRINGS "${prefix}/share/applications/xingfan-player.desktop" mark
+  REGEX "^X-Xingfan-Player-Registration")
+if(mark)
+  message(FATAL_ERROR "the installed entry carries the association's mark: ${mark}")
+endif()
 file(REMOVE_RECURSE "${WORK_DIR}/install prefix")

@@ -7,6 +7,7 @@
 #include <QXmlStreamReader>
 
 #include "KeyFile.h"
+#include "association/DefaultApplication.h"
 #include "association/XdgRegistration.h"
 
 using association::XdgRegistration;
@@ -182,6 +183,10 @@ TEST(XdgRegistration, OtherProgramsEntriesSurviveOnAndOffUnchanged) {
         {"playlist type owned by another program",
          "[Default Applications]\napplication/x-xingfan-playlist=other.desktop;\n"},
         {"bytes that are no text", QByteArray(kJunk, sizeof(kJunk) - 1)},
+        {"only an empty header", "[Default Applications]\n"},
+        {"empty headers of both groups", "[Added Associations]\n\n[Default Applications]\n"},
+        {"an empty file", ""},
+        {"blank lines only", "\n\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -299,6 +304,191 @@ TEST(XdgRegistration, RelativeXdgFoldersAreIgnored) {
     }
     qputenv("XDG_DATA_HOME", savedData);
     qputenv("XDG_CONFIG_HOME", savedConfig);
+}
+
+// A home with a system beside it: programs installed in the system's data folder and in the
+// user's, association lists at every level.
+struct Desktop {
+    QTemporaryDir dir;
+    QString data() const { return dir.path() + "/data"; }
+    QString config() const { return dir.path() + "/config"; }
+    QString system() const { return dir.path() + "/usr/share"; }
+    QString etc() const { return dir.path() + "/etc/xdg"; }
+    association::XdgHomes homes() const {
+        return {data(), config(), {system()}, {etc()}, {"gnome"}};
+    }
+    association::DesktopFolders folders() const {
+        return {config(), {etc()}, data(), {system()}, {"gnome"}};
+    }
+    XdgRegistration registration() const {
+        XdgRegistration xdg(kExe, homes());
+        xdg.runTool = [](const QString&, const QStringList&) {};
+        return xdg;
+    }
+    // `files`: path below the temporary folder, then its text.
+    void place(const QList<std::pair<QString, QByteArray>>& files) const {
+        for (const auto& [path, text] : files) {
+            writeAll(dir.path() + '/' + path, text);
+        }
+    }
+};
+
+QByteArray programFor(const char* mimeTypes) {
+    return QByteArray("[Desktop Entry]\nType=Application\nName=P\nExec=p %f\n") +
+           (mimeTypes[0] != '\0' ? QByteArray("MimeType=") + mimeTypes + '\n' : QByteArray());
+}
+
+// Whatever opened MP3 files before .mp3 is turned on opens them after, and off takes back
+// exactly what on wrote.
+TEST(XdgRegistration, TurningMp3OnLeavesTheProgramThatOpensMp3Files) {
+    using Files = QList<std::pair<QString, QByteArray>>;
+    const struct {
+        const char* name;
+        Files files;
+        QByteArray opens;  // the program that opens MP3 files, before and after
+    } cases[] = {
+        {"a program listed in the system's cache",
+         {{"usr/share/applications/vlc.desktop", programFor("audio/mpeg;")},
+          {"usr/share/applications/mimeinfo.cache", "[MIME Cache]\naudio/mpeg=vlc.desktop;\n"}},
+         "vlc.desktop"},
+        {"a program whose entry lists the type, no cache",
+         {{"usr/share/applications/org.gnome.Rhythmbox3.desktop", programFor("audio/mpeg;")},
+          {"usr/share/applications/other.desktop", programFor("image/png;")}},
+         "org.gnome.Rhythmbox3.desktop"},
+        {"a program in a subfolder",
+         {{"usr/share/applications/kde4/amarok.desktop", programFor("audio/mpeg;")}},
+         "kde4-amarok.desktop"},
+        {"the system's default",
+         {{"usr/share/applications/a.desktop", programFor("audio/mpeg;")},
+          {"usr/share/applications/mpv.desktop", programFor("audio/mpeg;")},
+          {"usr/share/applications/mimeapps.list",
+           "[Default Applications]\naudio/mpeg=gone.desktop;mpv.desktop;\n"}},
+         "mpv.desktop"},
+        {"the administrator's default for this desktop",
+         {{"usr/share/applications/a.desktop", programFor("audio/mpeg;")},
+          {"usr/share/applications/totem.desktop", programFor("audio/mpeg;")},
+          {"etc/xdg/gnome-mimeapps.list", "[Default Applications]\naudio/mpeg=totem.desktop;\n"}},
+         "totem.desktop"},
+        {"the user's added program, no default",
+         {{"usr/share/applications/a.desktop", programFor("audio/mpeg;")},
+          {"data/applications/audacious.desktop", programFor("")},
+          {"config/mimeapps.list", "[Added Associations]\naudio/mpeg=audacious.desktop;\n"}},
+         "audacious.desktop"},
+        {"programs the user removed or hid",
+         {{"usr/share/applications/a.desktop", programFor("audio/mpeg;")},
+          {"usr/share/applications/b.desktop", programFor("audio/mpeg;")},
+          {"usr/share/applications/c.desktop", programFor("audio/mpeg;")},
+          {"data/applications/a.desktop", "[Desktop Entry]\nHidden=true\n"},
+          {"config/mimeapps.list", "[Removed Associations]\naudio/mpeg=b.desktop;\n"}},
+         "c.desktop"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Desktop desktop;
+        desktop.place(c.files);
+        XdgRegistration xdg = desktop.registration();
+        const QByteArray before = readAll(xdg.mimeAppsPath());
+        ASSERT_EQ(association::currentApplication(desktop.folders(), "audio/mpeg", {}), c.opens);
+
+        for (int start = 0; start < 2; ++start) {  // every start applies the choice again
+            xdg.apply(false, true);
+            EXPECT_EQ(association::currentApplication(desktop.folders(), "audio/mpeg", {}),
+                      c.opens);
+            const KeyFile apps = KeyFile::read(xdg.mimeAppsPath());
+            EXPECT_EQ(apps.list("Default Applications", "audio/mpeg"),
+                      QStringList{QString(c.opens)});
+            EXPECT_EQ(apps.list("Added Associations", "audio/mpeg").last(),
+                      "xingfan-player.desktop");
+            EXPECT_EQ(apps.list("Added Associations", "audio/mpeg").count("xingfan-player.desktop"),
+                      1);
+        }
+
+        xdg.apply(false, false);
+        EXPECT_EQ(readAll(xdg.mimeAppsPath()), before);
+        EXPECT_EQ(QFile::exists(xdg.mimeAppsPath()), !before.isEmpty());
+        EXPECT_FALSE(QFile::exists(xdg.recordPath()));
+    }
+}
+
+TEST(XdgRegistration, Mp3WithNoOtherProgramRecordsNoDefault) {
+    Desktop desktop;
+    XdgRegistration xdg = desktop.registration();
+    xdg.apply(false, true);
+    EXPECT_TRUE(
+        KeyFile::read(xdg.mimeAppsPath()).list("Default Applications", "audio/mpeg").isEmpty());
+    EXPECT_EQ(association::currentApplication(desktop.folders(), "audio/mpeg", {}),
+              "xingfan-player.desktop");
+    xdg.apply(false, false);
+    EXPECT_FALSE(QFile::exists(xdg.mimeAppsPath()));
+}
+
+// A default the user set after .mp3 went on is theirs: off leaves it.
+TEST(XdgRegistration, ADefaultChangedSinceOnIsLeftByOff) {
+    Desktop desktop;
+    desktop.place({{"usr/share/applications/vlc.desktop", programFor("audio/mpeg;")},
+                   {"usr/share/applications/mpv.desktop", programFor("audio/mpeg;")}});
+    XdgRegistration xdg = desktop.registration();
+    xdg.apply(false, true);
+    ASSERT_EQ(KeyFile::read(xdg.mimeAppsPath()).list("Default Applications", "audio/mpeg"),
+              QStringList{"mpv.desktop"});
+    QByteArray text = readAll(xdg.mimeAppsPath());
+    text.replace("audio/mpeg=mpv.desktop;", "audio/mpeg=vlc.desktop;");
+    writeAll(xdg.mimeAppsPath(), text);
+
+    xdg.apply(false, false);
+    const KeyFile apps = KeyFile::read(xdg.mimeAppsPath());
+    EXPECT_EQ(apps.list("Default Applications", "audio/mpeg"), QStringList{"vlc.desktop"});
+    EXPECT_TRUE(apps.list("Added Associations", "audio/mpeg").isEmpty());
+    EXPECT_FALSE(QFile::exists(xdg.recordPath()));
+}
+
+// A damaged record knows of nothing made, so off takes back only the player's own lines.
+TEST(XdgRegistration, ADamagedRecordTakesBackOnlyOwnLines) {
+    Home home;
+    const QByteArray before = "[Default Applications]\ntext/plain=gedit.desktop;\n";
+    writeAll(home.xdg.mimeAppsPath(), before);
+    home.xdg.apply(true, true);
+    writeAll(home.xdg.recordPath(), QByteArray(kJunk, sizeof(kJunk) - 1) + "made-group=\xff\n");
+    home.xdg.apply(false, false);
+    const KeyFile apps = home.mimeApps();
+    EXPECT_EQ(apps.list("Default Applications", "text/plain"), QStringList{"gedit.desktop"});
+    EXPECT_FALSE(readAll(home.xdg.mimeAppsPath()).contains("xingfan-player.desktop"));
+}
+
+// The files of `cmake --install --prefix ~/.local` lie where the registration writes its own:
+// no step of on and off changes or removes them, and the associations still name the player.
+TEST(XdgRegistration, AnInstalledDesktopEntryIconAndMimeTypeAreNeverTouched) {
+    Home home;
+    QByteArray entry = readAll(":/desktop/xingfan-player.desktop.in");
+    entry.replace("@EXEC@", "\"/home/u/.local/bin/xingfan-player\"");
+    const QList<std::pair<QString, QByteArray>> installed = {
+        {home.xdg.desktopFilePath(), entry},
+        {home.xdg.iconPath(), readAll(":/desktop/xingfan-player.svg")},
+        {home.xdg.mimePackagePath(), readAll(":/desktop/xingfan-player.xml")},
+    };
+    for (const auto& [path, bytes] : installed) {
+        ASSERT_FALSE(bytes.isEmpty());
+        writeAll(path, bytes);
+    }
+    const struct {
+        bool qyl;
+        bool mp3;
+    } steps[] = {{false, false}, {true, true}, {false, true}, {true, false}, {false, false}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(::testing::Message() << "qyl " << step.qyl << " mp3 " << step.mp3);
+        home.xdg.apply(step.qyl, step.mp3);
+        for (const auto& [path, bytes] : installed) {
+            EXPECT_EQ(readAll(path), bytes) << path.toStdString();
+        }
+        const KeyFile apps = home.mimeApps();
+        EXPECT_EQ(apps.list("Default Applications", "application/x-xingfan-playlist"),
+                  step.qyl ? QStringList{"xingfan-player.desktop"} : QStringList());
+        EXPECT_EQ(apps.list("Added Associations", "application/x-xingfan-playlist"),
+                  step.qyl ? QStringList{"xingfan-player.desktop"} : QStringList());
+        EXPECT_EQ(apps.list("Added Associations", "audio/mpeg"),
+                  step.mp3 ? QStringList{"xingfan-player.desktop"} : QStringList());
+    }
+    EXPECT_FALSE(QFile::exists(home.xdg.mimeAppsPath()));
 }
 
 }  // namespace
