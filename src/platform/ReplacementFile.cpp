@@ -130,14 +130,18 @@ int ReplacementFile::commit() {
     if (::fdatasync(fd_) != 0 && errno != EINVAL) {
         return errno;
     }
-    // The lock goes with the descriptor, but the name is no longer a temporary one by then.
+    // Closed before the rename: some file systems report a failed write only here. From now
+    // to the rename the lock is free, but this process lives, and that keeps the file.
+    const int closed = ::close(fd_);
+    fd_ = -1;
+    if (closed != 0) {
+        return errno;
+    }
     if (::rename(temporary_.constData(), target_.constData()) != 0) {
         return errno;
     }
     temporary_.clear();
-    const int result = ::close(fd_);
-    fd_ = -1;
-    return result == 0 ? 0 : errno;
+    return 0;
 }
 
 QStringList removeStaleTemporaryFiles(const QString& folder) {
