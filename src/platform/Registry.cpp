@@ -128,7 +128,8 @@ class Store {
     const QString& problem() const { return problem_; }
     // Whether a write can go ahead; creates the store's folder when it is missing.
     bool prepareWrite() {
-        if (!readable()) {
+        // QSettings reads its lock file when one is there: it must be a file too.
+        if (!readable() || !unreadableReason(settings_->fileName() + ".lock").isEmpty()) {
             return false;
         }
         QDir().mkpath(QFileInfo(settings_->fileName()).absolutePath());

@@ -272,6 +272,17 @@ TEST(Registry, AStoreFileThatCannotBeReadIsNeverWaitedOnNorReplaced) {
     }
 }
 
+TEST(Registry, ALockFileThatIsNoFileRefusesWritesInsteadOfWaiting) {
+    Store s;
+    s.writeFile("[k]\nkept=1\n");
+    const QByteArray lock = QFile::encodeName(s.registry.fileName() + ".lock");
+    ASSERT_EQ(::mkfifo(lock.constData(), 0600), 0);
+    s.registry.OpenKey("k", false);
+    EXPECT_EQ(s.registry.ReadString("kept"), "1");
+    EXPECT_THROW(s.registry.WriteString("new", "2"), RegistryError);
+    EXPECT_EQ(s.fileContent(), "[k]\nkept=1\n");
+}
+
 TEST(Registry, AFileWithoutReadPermissionKeepsItsValues) {
     if (::geteuid() == 0) {
         GTEST_SKIP() << "running as root: permissions do not stop reads";
