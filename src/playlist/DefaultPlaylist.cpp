@@ -6,6 +6,8 @@
 #include <QFile>
 #include <cerrno>
 #include <climits>
+#include <new>
+#include <stdexcept>
 
 #include "platform/Paths.h"
 #include "playlist/DisplayText.h"
@@ -45,19 +47,25 @@ DefaultPlaylistRead readDefaultPlaylist(const QByteArray& path, PlaylistModel& l
     if (!somethingAt(path)) {
         return {DefaultPlaylistRead::Outcome::Missing, {}};
     }
+    QString failure;
     try {
         ReadPlaylist(path, list);
         return {};
     } catch (const FileError& error) {
-        QString message =
-            QStringLiteral("无法读取默认播放列表。\n") + QString::fromUtf8(error.what());
+        failure = QString::fromUtf8(error.what());
         const QByteArray end = danglingLinkEnd(path);
         if (!end.isEmpty()) {
-            message += QStringLiteral("（它链接到“%1”）").arg(displayText(end));
+            failure += QStringLiteral("（它链接到“%1”）").arg(displayText(end));
         }
-        message += QStringLiteral("\n在您改动播放列表之前，退出时不会改写这个文件。");
-        return {DefaultPlaylistRead::Outcome::Unreadable, message};
+    } catch (const std::length_error&) {
+        failure = QStringLiteral("“%1”的条目太多，列表放不下").arg(displayText(path));
+    } catch (const std::bad_alloc&) {
+        failure = QStringLiteral("读取“%1”时内存不足").arg(displayText(path));
     }
+    return {
+        DefaultPlaylistRead::Outcome::Unreadable,
+        QStringLiteral("无法读取默认播放列表。\n%1\n在您改动播放列表之前，退出时不会改写这个文件。")
+            .arg(failure)};
 }
 
 void PlaylistLoadRecord::recordFailure(quint64 revision) {

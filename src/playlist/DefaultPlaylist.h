@@ -25,8 +25,8 @@ struct DefaultPlaylistRead {
 
 // Reads the default playlist at `path` into `list` as ReadPlaylist does, but tells a file that
 // is not there from one that is there and cannot be read: no permission, a folder, a FIFO, a
-// link whose end is gone (a share that is not mounted), a read error half-way. Never raises
-// FileError; entries read before a failure stay in the list.
+// link whose end is gone (a share that is not mounted), a read error half-way, more entries
+// than the list holds. Never raises; entries read before a failure stay in the list.
 DefaultPlaylistRead readDefaultPlaylist(const QByteArray& path, PlaylistModel& list);
 
 // What the exit needs to know of the start-up load: when loading a playlist failed (the default
