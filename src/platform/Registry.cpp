@@ -1,6 +1,7 @@
 #include "platform/Registry.h"
 
 #include "platform/Paths.h"
+#include "platform/ReadableFile.h"
 
 #include <sys/stat.h>
 
@@ -9,6 +10,8 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QVariant>
+#include <cerrno>
+#include <optional>
 
 namespace platform {
 
@@ -96,23 +99,49 @@ void markKeys(QSettings& settings, const QStringList& parts) {
     }
 }
 
+// Why the store's file cannot be read, or nothing when it can. A file that is not there (a link
+// whose end is not there included) is an empty store, and writing creates it.
+QString unreadableReason(const QString& fileName) {
+    const ReadableFile file(QFile::encodeName(fileName));
+    if (file.isOpen() || file.error() == ENOENT) {
+        return {};
+    }
+    return file.reason();
+}
+
 // One look at the store file. Each call opens it anew: QSettings re-reads a file that another
 // process changed, and writes only under its lock file with an atomic replace.
+//
+// QSettings is not let near a file that cannot be read: it would wait for good on a FIFO, and a
+// write would replace a file whose values it never saw. Such a store reads as empty and refuses
+// every write.
 class Store {
   public:
-    explicit Store(const QString& fileName) : settings_(fileName, QSettings::IniFormat) {
-        settings_.setAtomicSyncRequired(true);
+    explicit Store(const QString& fileName) : problem_(unreadableReason(fileName)) {
+        if (problem_.isEmpty()) {
+            settings_.emplace(fileName, QSettings::IniFormat);
+            settings_->setAtomicSyncRequired(true);
+        }
     }
+    bool readable() const { return problem_.isEmpty(); }
+    // Why the file cannot be read; empty when it can.
+    const QString& problem() const { return problem_; }
     // Whether a write can go ahead; creates the store's folder when it is missing.
     bool prepareWrite() {
-        QDir().mkpath(QFileInfo(settings_.fileName()).absolutePath());
-        return settings_.isWritable();
+        // QSettings reads its lock file when one is there: it must be a file too.
+        if (!readable() || !unreadableReason(settings_->fileName() + ".lock").isEmpty()) {
+            return false;
+        }
+        QDir().mkpath(QFileInfo(settings_->fileName()).absolutePath());
+        return settings_->isWritable();
     }
-    QSettings* operator->() { return &settings_; }
-    QSettings& operator*() { return settings_; }
+    bool contains(const QString& key) const { return readable() && settings_->contains(key); }
+    QSettings* operator->() { return &*settings_; }
+    QSettings& operator*() { return *settings_; }
 
   private:
-    QSettings settings_;
+    QString problem_;
+    std::optional<QSettings> settings_;
 };
 
 }  // namespace
@@ -183,7 +212,7 @@ void Registry::CloseKey() {
 QString Registry::ReadString(const QString& name) const {
     Store store(fileName_);
     const QString key = join(storedKeyPath(currentPath_), storedValueName(name));
-    if (!store->contains(key)) {
+    if (!store.contains(key)) {
         return {};
     }
     const QVariant value = store->value(key);
@@ -195,11 +224,15 @@ QString Registry::ReadString(const QString& name) const {
 
 bool Registry::ValueExists(const QString& name) const {
     Store store(fileName_);
-    return store->contains(join(storedKeyPath(currentPath_), storedValueName(name)));
+    return store.contains(join(storedKeyPath(currentPath_), storedValueName(name)));
 }
 
 void Registry::WriteString(const QString& name, const QString& value) {
     Store store(fileName_);
+    if (!store.readable()) {
+        throw RegistryError(QStringLiteral("无法写入注册表 %1：文件 %2 无法读取（%3），不改写它")
+                                .arg(describe(name), fileName_, store.problem()));
+    }
     // Checked first so that a store that cannot be written keeps no pending change in memory.
     if (!store.prepareWrite()) {
         throw RegistryError(
@@ -219,6 +252,9 @@ bool Registry::KeyExists(const QString& path) const {
         return true;
     }
     Store store(fileName_);
+    if (!store.readable()) {
+        return false;
+    }
     store->beginGroup(stored);
     return !store->allKeys().isEmpty();
 }
@@ -229,6 +265,9 @@ bool Registry::DeleteKey(const QString& path) {
         return false;  // a root cannot be deleted
     }
     Store store(fileName_);
+    if (!store.readable()) {
+        return false;  // whether the key is there cannot be known
+    }
     // Only what lies below the key: a value of the parent may have the same name as the key.
     const QString prefix = stored + u'/';
     QStringList below;

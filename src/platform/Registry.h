@@ -22,7 +22,9 @@ class RegistryError : public std::runtime_error {
 // registry does with doubled backslashes. Names are case-sensitive.
 //
 // Every call goes to the file: a read sees what another player wrote a moment ago, a write
-// holds the store's lock file, re-reads the file, merges and replaces it atomically.
+// holds the store's lock file, re-reads the file, merges and replaces it atomically. A store
+// file that is there but cannot be read (no permission, a folder, a FIFO) reads as empty and is
+// never replaced: every write to it raises RegistryError.
 class Registry {
   public:
     enum Root { LocalMachine, ClassesRoot };

@@ -1,16 +1,13 @@
 #include "playlist/PlaylistFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
-#include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 
+#include "platform/ReadableFile.h"
+#include "platform/ReplacementFile.h"
 #include "playlist/DisplayText.h"
 #include "playlist/PlaylistModel.h"
 
@@ -21,13 +18,10 @@ namespace {
 constexpr char kEndMark = 26;
 constexpr qsizetype kChunkSize = qsizetype{1} << 20;
 
-QString reasonText(int error) {
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 [[noreturn]] void fail(const char* what, const QByteArray& path, int error) {
     throw FileError(QStringLiteral("%1“%2”：%3")
-                        .arg(QString::fromUtf8(what), displayText(path), reasonText(error)));
+                        .arg(QString::fromUtf8(what), displayText(path),
+                             platform::ReadableFile::failureReason(error)));
 }
 
 // Closes a descriptor on every way out.
@@ -42,25 +36,9 @@ class Descriptor {
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     int get() const { return fd_; }
-    // Closes now and returns the error of close, or 0.
-    int close() {
-        const int result = ::close(fd_);
-        fd_ = -1;
-        return result == 0 ? 0 : errno;
-    }
 
   private:
     int fd_;
-};
-
-// A temporary file that is removed unless it has become the target.
-struct TemporaryName {
-    QByteArray name;
-    ~TemporaryName() {
-        if (!name.isEmpty()) {
-            ::unlink(name.constData());
-        }
-    }
 };
 
 // Names are bytes handed to the system as they are; a NUL inside would cut them short.
@@ -83,85 +61,28 @@ bool endsWithPlaylistExtension(const QByteArray& text) {
            (tail.at(3) | 0x20) == 'l';
 }
 
-// The file a save replaces: the target of a symbolic link, so that the link survives.
-QByteArray saveTarget(const QByteArray& path) {
-    struct stat info {};
-    if (::lstat(path.constData(), &info) == 0 && S_ISLNK(info.st_mode)) {
-        if (char* resolved = ::realpath(path.constData(), nullptr)) {
-            QByteArray target(resolved);
-            std::free(resolved);
-            return target;
-        }
-    }
-    return path;
-}
-
-QByteArray folderOf(const QByteArray& path) {
-    const qsizetype slash = path.lastIndexOf('/');
-    if (slash < 0) {
-        return ".";
-    }
-    return slash == 0 ? QByteArray("/") : path.left(slash);
-}
-
-// Writes all of `data` or reports the error.
-int writeAll(int fd, const char* data, qsizetype size) {
-    while (size > 0) {
-        const ssize_t written = ::write(fd, data, static_cast<size_t>(size));
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return errno;
-        }
-        data += written;
-        size -= written;
-    }
-    return 0;
-}
-
 using EntryAt = std::function<QByteArrayView(qsizetype)>;
 
-// Write-temp-then-rename in the target's folder: readers and a failed save only ever see the
-// old file or the complete new one.
+// The new file is written beside the old one and renamed over it: readers and a failed save only
+// ever see the old file or the complete new one.
 void writeEntries(const QByteArray& path, qsizetype count, const EntryAt& entryAt) {
     checkName(path);
-    const QByteArray target = saveTarget(path);
-    struct stat old {};
-    const bool replacing = ::stat(target.constData(), &old) == 0;
-
-    int fd = -1;
-    QByteArray temp;
-    for (int attempt = 0; fd < 0; ++attempt) {
-        temp = folderOf(target) + "/.xingfan-" +
-               QByteArray::number(QRandomGenerator::global()->generate(), 16) + ".tmp";
-        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && (errno != EEXIST || attempt > 100)) {
-            fail("无法创建文件", path, errno);
-        }
+    platform::ReplacementFile file(path);
+    if (const int error = file.open()) {
+        fail("无法创建文件", path, error);
     }
-    TemporaryName unlinkUnlessRenamed{temp};
-    Descriptor file(fd);
     auto check = [&](int error) {
         if (error != 0) {
             fail("无法写入文件", path, error);
         }
     };
-    if (replacing && ::fchmod(fd, old.st_mode & 07777) != 0) {
-        check(errno);
-    }
     PlaylistFormatter formatter(
-        [&](QByteArrayView block) { check(writeAll(fd, block.data(), block.size())); });
+        [&](QByteArrayView block) { check(file.write(block.data(), block.size())); });
     for (qsizetype i = 0; i < count; ++i) {
         formatter.add(entryAt(i));
     }
     formatter.finish();
-    if (::fdatasync(fd) != 0 && errno != EINVAL) {
-        check(errno);
-    }
-    check(file.close());
-    check(::rename(temp.constData(), target.constData()) == 0 ? 0 : errno);
-    unlinkUnlessRenamed.name.clear();
+    check(file.commit());
 }
 
 }  // namespace
@@ -277,10 +198,11 @@ QByteArray formatPlaylist(const QList<QByteArray>& entries) {
 
 void ReadPlaylist(const QByteArray& path, PlaylistModel& list) {
     checkName(path);
-    Descriptor file(::open(path.constData(), O_RDONLY | O_CLOEXEC));
-    if (file.get() < 0) {
-        fail("无法打开文件", path, errno);
+    platform::ReadableFile opened(path);
+    if (!opened.isOpen()) {
+        fail("无法打开文件", path, opened.error());
     }
+    Descriptor file(opened.release());
     QByteArray chunk(kChunkSize, Qt::Uninitialized);
     PlaylistParser parser;
     std::vector<QByteArrayView> entries;

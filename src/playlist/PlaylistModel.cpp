@@ -134,6 +134,7 @@ void PlaylistModel::appendViews(const std::vector<QByteArrayView>& texts) {
     for (const auto& text : texts) {
         entries_.push_back(makeEntry(text));
     }
+    ++revision_;
     endInsertRows();
 }
 
@@ -145,6 +146,7 @@ void PlaylistModel::insert(int index, const QByteArray& text) {
     entries_.reserve(entries_.size() + 1);
     beginInsertRows(QModelIndex(), index, index);
     entries_.insert(static_cast<size_t>(index), entry);
+    ++revision_;
     endInsertRows();
     if (current_ >= index && count() > 1) {
         // Keep the current entry on the same text.
@@ -163,6 +165,7 @@ void PlaylistModel::remove(int index) {
     releaseText(entry);
     entries_.erase(static_cast<size_t>(index));
     compactTexts();
+    ++revision_;
     endRemoveRows();
     const int before = current_;
     if (current_ > index || (current_ == index && current_ > 0)) {
@@ -196,11 +199,15 @@ void PlaylistModel::removeWhere(bool selected) {
     compactTexts();
     selectedCount_ = selected ? 0 : count();
     current_ = entries_.empty() ? 0 : newCurrent;
+    ++revision_;
     endResetModel();
     emit currentChanged(current_);
 }
 
 void PlaylistModel::clear() {
+    if (!entries_.empty()) {
+        ++revision_;
+    }
     beginResetModel();
     entries_.clear();
     texts_.clear();

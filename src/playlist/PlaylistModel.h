@@ -43,6 +43,9 @@ class PlaylistModel : public QAbstractListModel {
     explicit PlaylistModel(QObject* parent = nullptr);
 
     int count() const { return static_cast<int>(entries_.size()); }
+    // Grows with every change of the entries (not of the selection or the current entry): two
+    // equal revisions mean the same entries.
+    quint64 revision() const { return revision_; }
     QByteArray text(int index) const;
     // The text without a copy; valid until the list next changes.
     QByteArrayView textView(int index) const;
@@ -95,6 +98,7 @@ class PlaylistModel : public QAbstractListModel {
     TextArena texts_;
     int current_ = 0;
     int selectedCount_ = 0;
+    quint64 revision_ = 0;
 };
 
 }  // namespace playlist

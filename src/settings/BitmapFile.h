@@ -12,8 +12,9 @@ class PictureError : public std::runtime_error {
     explicit PictureError(const QString& text) : std::runtime_error(text.toStdString()) {}
 };
 
-// Reads a Windows bitmap file. Only files that start with "BM" and decode as a bitmap load;
-// anything else raises PictureError.
+// Reads a Windows bitmap file. Only regular files that start with "BM" and decode as a bitmap
+// load; anything else (a FIFO or a device included, which are never waited on) raises
+// PictureError.
 QImage loadBitmapFile(const QString& path);
 
 // Writes `image` as a Windows bitmap file, whole or not at all: a failed write leaves the

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <QDir>
 #include <QFile>
@@ -219,6 +220,95 @@ TEST(Registry, DamagedFileGivesWhatItHoldsAndTakesWrites) {
     fresh.OpenKey("k", false);
     EXPECT_EQ(fresh.ReadString("kept"), "1");
     EXPECT_EQ(fresh.ReadString("new"), "2");
+}
+
+// A FIFO would keep QSettings waiting for a writer for good; a file that cannot be read would be
+// replaced by one holding only the new value. Such a store reads as empty and is left alone.
+TEST(Registry, AStoreFileThatCannotBeReadIsNeverWaitedOnNorReplaced) {
+    struct Case {
+        const char* what;
+        std::function<void(const QByteArray& file)> make;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"a fifo", [](const QByteArray& file) { ASSERT_EQ(::mkfifo(file.constData(), 0600), 0); },
+         "不是普通文件"},
+        {"a link to a fifo",
+         [](const QByteArray& file) {
+             ASSERT_EQ(::mkfifo((file + ".fifo").constData(), 0600), 0);
+             ASSERT_EQ(::symlink((file + ".fifo").constData(), file.constData()), 0);
+         },
+         "不是普通文件"},
+        {"a device",
+         [](const QByteArray& file) { ASSERT_EQ(::symlink("/dev/zero", file.constData()), 0); },
+         "不是普通文件"},
+        {"a folder", [](const QByteArray& file) { ASSERT_EQ(::mkdir(file.constData(), 0700), 0); },
+         "Is a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Store s;
+        const QByteArray file = QFile::encodeName(s.registry.fileName());
+        c.make(file);
+        struct stat before {};
+        ASSERT_EQ(::lstat(file.constData(), &before), 0);
+
+        EXPECT_FALSE(s.registry.OpenKey(kSettingsKey, false));
+        EXPECT_FALSE(s.registry.OpenKey(kSettingsKey, true));
+        EXPECT_EQ(s.registry.ReadString("是否选择背景图"), "");
+        EXPECT_FALSE(s.registry.ValueExists("是否选择背景图"));
+        EXPECT_FALSE(s.registry.DeleteKey("SOFTWARE"));
+        try {
+            s.registry.WriteString("是否选择背景图", "1");
+            ADD_FAILURE() << "no failure reported";
+        } catch (const RegistryError& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(c.reason)) << e.what();
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(s.registry.fileName())) << e.what();
+        }
+        struct stat after {};
+        ASSERT_EQ(::lstat(file.constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+    }
+}
+
+TEST(Registry, ALockFileThatIsNoFileRefusesWritesInsteadOfWaiting) {
+    Store s;
+    s.writeFile("[k]\nkept=1\n");
+    const QByteArray lock = QFile::encodeName(s.registry.fileName() + ".lock");
+    ASSERT_EQ(::mkfifo(lock.constData(), 0600), 0);
+    s.registry.OpenKey("k", false);
+    EXPECT_EQ(s.registry.ReadString("kept"), "1");
+    EXPECT_THROW(s.registry.WriteString("new", "2"), RegistryError);
+    EXPECT_EQ(s.fileContent(), "[k]\nkept=1\n");
+}
+
+TEST(Registry, AFileWithoutReadPermissionKeepsItsValues) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "running as root: permissions do not stop reads";
+    }
+    Store s;
+    s.writeFile("[k]\nkept=1\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(s.registry.fileName()).constData(), 0200), 0);
+    s.registry.OpenKey("k", false);
+    EXPECT_EQ(s.registry.ReadString("kept"), "");
+    EXPECT_THROW(s.registry.WriteString("new", "2"), RegistryError);
+    ::chmod(QFile::encodeName(s.registry.fileName()).constData(), 0600);
+    EXPECT_EQ(s.fileContent(), "[k]\nkept=1\n");
+}
+
+// A link whose end is not there yet holds no values to lose: the write creates its end.
+TEST(Registry, WritingThroughALinkKeepsTheLink) {
+    Store s;
+    const QByteArray file = QFile::encodeName(s.registry.fileName());
+    ASSERT_EQ(::symlink("elsewhere.ini", file.constData()), 0);
+    ASSERT_TRUE(s.registry.OpenKey("k", true));
+    s.registry.WriteString("v", "1");
+    EXPECT_EQ(s.registry.ReadString("v"), "1");
+    struct stat info {};
+    ASSERT_EQ(::lstat(file.constData(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_TRUE(QFile::exists(s.dir.filePath("elsewhere.ini")));
 }
 
 TEST(Registry, WriteReplacesTheFileInsteadOfRewritingIt) {

@@ -195,6 +195,7 @@ TEST_F(PlaylistFileTest, NamesInAnyEncodingOpen) {
 TEST_F(PlaylistFileTest, FailuresNameTheFileAndTheReason) {
     putFile(path("plain"), "not a folder");
     QDir(dir_.path()).mkdir("folder");
+    ASSERT_EQ(::mkfifo(path("fifo.qyl").constData(), 0600), 0);
     struct Case {
         const char* name;
         std::function<void()> action;
@@ -207,6 +208,9 @@ TEST_F(PlaylistFileTest, FailuresNameTheFileAndTheReason) {
          path("missing.qyl"), "No such file or directory"},
         {"read a folder", [&] { ReadPlaylist(path("folder"), list); }, path("folder"),
          "Is a directory"},
+        // Would wait for a writer for good if it were opened as a file.
+        {"read a fifo", [&] { ReadPlaylist(path("fifo.qyl"), list); }, path("fifo.qyl"),
+         "不是普通文件"},
         {"write below a plain file", [&] { WritePlaylist(path("plain/x.qyl"), list); },
          path("plain/x.qyl"), "Not a directory"},
         {"write over a folder", [&] { WritePlaylist(path("folder"), list); }, path("folder"),
@@ -224,6 +228,7 @@ TEST_F(PlaylistFileTest, FailuresNameTheFileAndTheReason) {
         }
     }
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"plain"});
+    EXPECT_EQ(list.count(), 0);
 }
 
 // A write that fails half-way (here: the process may not write files that large) leaves the

@@ -144,3 +144,47 @@ TEST(PlaylistModel, TellsTheViewWhatChanged) {
 }
 
 }  // namespace
+
+namespace {
+
+// The exit decides by the revision whether the user changed the entries since a failed load.
+TEST(PlaylistModel, RevisionGrowsWithEveryChangeOfTheEntriesOnly) {
+    struct Case {
+        const char* name;
+        const char* before;
+        std::function<void(PlaylistModel&)> action;
+        bool changesEntries;
+    };
+    const std::vector<Case> cases = {
+        {"append", "ab", [](auto& l) { l.append(QByteArray("c")); }, true},
+        {"append several", "",
+         [](auto& l) {
+             l.append(QList<QByteArray>{"a", "b"});
+         },
+         true},
+        {"insert", "ab", [](auto& l) { l.insert(1, "c"); }, true},
+        {"remove", "ab", [](auto& l) { l.remove(0); }, true},
+        {"remove the selected", "aBc", [](auto& l) { l.removeWhere(true); }, true},
+        {"clear", "ab", [](auto& l) { l.clear(); }, true},
+        {"an empty entry", "", [](auto& l) { l.append(QByteArray()); }, true},
+        {"select", "ab", [](auto& l) { l.setSelected(1, true); }, false},
+        {"select all", "ab", [](auto& l) { l.setSelectedRange(0, 1, true); }, false},
+        {"move the current entry", "ab", [](auto& l) { l.setCurrentIndex(1); }, false},
+        {"append nothing", "ab", [](auto& l) { l.append(QList<QByteArray>{}); }, false},
+        {"remove the selected when none is", "ab", [](auto& l) { l.removeWhere(true); }, false},
+        {"clear an empty list", "", [](auto& l) { l.clear(); }, false},
+    };
+    for (const auto& c : cases) {
+        PlaylistModel list;
+        build(list, c.before);
+        const quint64 before = list.revision();
+        c.action(list);
+        if (c.changesEntries) {
+            EXPECT_GT(list.revision(), before) << c.name;
+        } else {
+            EXPECT_EQ(list.revision(), before) << c.name;
+        }
+    }
+}
+
+}  // namespace
