@@ -63,21 +63,39 @@ bool EngineDevice::openOutput(int rate) {
         failureDetail_ = output_->errorText();
         return false;
     }
-    auto make = [this](OutputKind kind) -> std::unique_ptr<AudioOutput> {
-        if (kind == OutputKind::Null) {
-            return std::make_unique<NullOutput>(options_.paced, options_.capture);
-        }
-        return makeOutput(kind);
-    };
-    if (options_.makeOutput) {
-        output_ = options_.makeOutput();
-        if (output_->open(rate)) {
+    // Tried in order; the first that opens is kept for every later file. After the others
+    // failed, the null output plays silently and says so once.
+    std::string reasons;
+    for (const auto& candidate : outputCandidates()) {
+        auto output = candidate.make();
+        if (output->open(rate)) {
+            if (candidate.lastResort) {
+                std::fprintf(stderr,
+                             "xingfan-player: no sound output answered (%s); playing silently\n",
+                             reasons.c_str());
+            }
+            output_ = std::move(output);
             return true;
         }
-        failureDetail_ = output_->errorText();
-        output_.reset();
-        return false;
+        reasons += (reasons.empty() ? "" : "; ") + output->errorText();
     }
+    failureDetail_ = reasons;
+    return false;
+}
+
+std::vector<EngineDevice::OutputCandidate> EngineDevice::outputCandidates() const {
+    if (options_.makeOutput) {
+        return {{options_.makeOutput, false}};
+    }
+    auto make = [this](OutputKind kind, bool lastResort = false) -> OutputCandidate {
+        if (kind == OutputKind::Null) {
+            return {[paced = options_.paced, capture = options_.capture] {
+                        return std::make_unique<NullOutput>(paced, capture);
+                    },
+                    lastResort};
+        }
+        return {[kind] { return makeOutput(kind); }, lastResort};
+    };
     std::optional<OutputKind> forced = options_.output;
     if (!forced) {
         if (const char* env = std::getenv("XINGFAN_AUDIO"); env != nullptr && *env != '\0') {
@@ -93,27 +111,9 @@ bool EngineDevice::openOutput(int rate) {
         }
     }
     if (forced) {
-        auto output = make(*forced);
-        if (!output->open(rate)) {
-            failureDetail_ = output->errorText();
-            return false;
-        }
-        output_ = std::move(output);
-        return true;
+        return {make(*forced)};
     }
-    std::string reasons;
-    for (const OutputKind kind : {OutputKind::Pulse, OutputKind::Alsa}) {
-        auto output = make(kind);
-        if (output->open(rate)) {
-            output_ = std::move(output);
-            return true;
-        }
-        reasons += (reasons.empty() ? "" : "; ") + output->errorText();
-    }
-    std::fprintf(stderr, "xingfan-player: no sound output answered (%s); playing silently\n",
-                 reasons.c_str());
-    output_ = make(OutputKind::Null);
-    return output_->open(rate);
+    return {make(OutputKind::Pulse), make(OutputKind::Alsa), make(OutputKind::Null, true)};
 }
 
 void EngineDevice::close() {

@@ -63,7 +63,15 @@ class EngineDevice final : public MediaDevice {
     const std::string& failureDetail() const { return failureDetail_; }
 
   private:
+    struct OutputCandidate {
+        std::function<std::unique_ptr<AudioOutput>()> make;
+        // Reached only when every other output failed: it says so on stderr.
+        bool lastResort;
+    };
+
     bool openOutput(int rate);
+    // The outputs to try, in priority order: the forced one alone, or PulseAudio, ALSA, null.
+    std::vector<OutputCandidate> outputCandidates() const;
     // Takes in what the playback threads reported: the end, or a failed output.
     void poll();
     void endSession();

@@ -157,7 +157,7 @@ void PlaybackSession::outputLoop() {
             finished_.store(true, std::memory_order_release);
             return;
         }
-        if (decoderWaiting_.load() && ring_.space() >= ring_.capacity() / 2) {
+        if (decoderWaiting_.load() && ring_.available() <= ring_.capacity() / 2) {
             wakeDecoder();
         }
         if (const std::uint32_t now = gainWord_.load(std::memory_order_relaxed); now != gain) {
