@@ -4,9 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "media/AudioDecoder.h"
 #include "media/CdDoor.h"
-#include "media/Decoder.h"
 #include "media/DeviceCommand.h"
+#include "media/FfmpegModule.h"
 #include "media/NullOutput.h"
 #include "media/PlaybackSession.h"
 
@@ -28,6 +29,10 @@ std::string EngineDevice::outputName() const {
     return output_ ? output_->name() : "";
 }
 
+std::string EngineDevice::decoderName() const {
+    return decoder_ ? decoder_->name() : "";
+}
+
 std::int64_t EngineDevice::unitsOf(std::int64_t frames) const {
     return frames * kUnitsPerSecond / rate_;
 }
@@ -39,9 +44,13 @@ std::int64_t EngineDevice::framesOf(std::int64_t units) const {
 int EngineDevice::open(const std::string& path) {
     close();
     failureDetail_.clear();
-    auto decoder = std::make_unique<Decoder>();
-    if (const int code = decoder->open(path); code != kOk) {
-        failureDetail_ = decoder->errorText();
+    if (!options_.ffmpeg) {
+        options_.ffmpeg = std::make_shared<FfmpegModule>();
+    }
+    std::unique_ptr<AudioDecoder> decoder;
+    if (const int code =
+            openDecoder(path, options_.decoders, *options_.ffmpeg, decoder, failureDetail_);
+        code != kOk) {
         return code;
     }
     if (!openOutput(decoder->sampleRate())) {

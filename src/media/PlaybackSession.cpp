@@ -4,9 +4,9 @@
 #include <chrono>
 #include <vector>
 
+#include "media/AudioDecoder.h"
 #include "media/AudioOutput.h"
 #include "media/ChannelMixer.h"
-#include "media/Decoder.h"
 
 namespace media {
 
@@ -54,7 +54,7 @@ void PlaybackSession::ClockSnapshot::read(std::int64_t& played, std::int64_t& wr
     }
 }
 
-PlaybackSession::PlaybackSession(Decoder& decoder, AudioOutput& output, int rate,
+PlaybackSession::PlaybackSession(AudioDecoder& decoder, AudioOutput& output, int rate,
                                  const std::atomic<unsigned>& heard,
                                  const std::atomic<std::uint32_t>& gainWord)
     : decoder_(decoder),

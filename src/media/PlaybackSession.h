@@ -9,7 +9,7 @@
 namespace media {
 
 class AudioOutput;
-class Decoder;
+class AudioDecoder;
 
 // One stretch of playback, from a play to a stop or to the end: a decoder thread fills the ring
 // buffer, an output thread routes, scales and plays it. The GUI thread that owns the session
@@ -18,7 +18,7 @@ class Decoder;
 class PlaybackSession {
   public:
     // `heard` and `gainWord` are read for every block, so changes are heard at once.
-    PlaybackSession(Decoder& decoder, AudioOutput& output, int rate,
+    PlaybackSession(AudioDecoder& decoder, AudioOutput& output, int rate,
                     const std::atomic<unsigned>& heard, const std::atomic<std::uint32_t>& gainWord);
     ~PlaybackSession();
     PlaybackSession(const PlaybackSession&) = delete;
@@ -58,7 +58,7 @@ class PlaybackSession {
     void outputLoop();
     void publishClock(std::int64_t written, std::int64_t latency);
 
-    Decoder& decoder_;
+    AudioDecoder& decoder_;
     AudioOutput& output_;
     const int rate_;
     const std::atomic<unsigned>& heard_;

@@ -13,9 +13,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-EngineDevice::Options pacedNull() {
+EngineDevice::Options pacedNull(media::DecoderChoice decoders = media::DecoderChoice::ByContent) {
     EngineDevice::Options options;
     options.output = media::OutputKind::Null;
+    options.decoders = decoders;
     return options;
 }
 
@@ -38,14 +39,15 @@ bool playing(media::MediaDevice& device) {
     return result;
 }
 
-// Each format: the length, exact seeks, the end with Position = Length, Play after the end,
-// Stop keeping the position.
+// Each format and decoder: the length, exact seeks, the end with Position = Length, Play after
+// the end, Stop keeping the position.
 TEST(EngineDecode, LengthsSeeksAndTheEnd) {
-    for (const char* name : {"stereo.wav", "cbr.mp3", "vbr.mp3", "movie.avi"}) {
-        SCOPED_TRACE(name);
-        EngineDevice device(pacedNull());
-        ASSERT_EQ(device.open(mediatest::fixture(name)), kOk) << device.failureDetail();
+    for (const auto& c : mediatest::decodingCases()) {
+        SCOPED_TRACE(c.label());
+        EngineDevice device(pacedNull(c.choice));
+        ASSERT_EQ(device.open(mediatest::fixture(c.file)), kOk) << device.failureDetail();
         EXPECT_EQ(device.outputName(), "null");
+        EXPECT_EQ(device.decoderName(), c.decoder);
         // The container's word before playing; MP3 counts its padding frames until the end.
         EXPECT_NEAR(static_cast<double>(lengthOf(device)), mediatest::kFixtureUnits,
                     mediatest::kFixtureUnits * 0.05);
