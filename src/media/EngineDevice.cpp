@@ -189,7 +189,8 @@ int EngineDevice::play() {
     startUnits_ = lastReported_ = positionUnits_;
     startFrame_ = framesOf(positionUnits_);
     decoder_->seek(startFrame_);
-    session_ = std::make_unique<PlaybackSession>(*decoder_, *output_, rate_, heard_, gainWord_);
+    session_ = std::make_unique<PlaybackSession>(*decoder_, *output_, rate_, heard_, gainWord_,
+                                                 endListener_);
     session_->start();
     return kOk;
 }

@@ -60,6 +60,10 @@ class EngineDevice final : public MediaDevice {
     void command(const std::string& text) override;
     void setWaveVolume(std::uint32_t word) override;
     void setAuxVolume(std::uint32_t word) override { auxVolume_ = word; }
+    // Each stretch of playback gets the listener that is set when it starts.
+    void setEndListener(std::function<void()> listener) override {
+        endListener_ = std::move(listener);
+    }
 
     std::uint32_t auxVolume() const { return auxVolume_; }
     std::uint32_t waveVolume() const { return gainWord_.load(); }
@@ -105,6 +109,7 @@ class EngineDevice final : public MediaDevice {
     std::int64_t startFrame_ = 0;
     std::int64_t lastReported_ = 0;
     std::string failureDetail_;
+    std::function<void()> endListener_;
 };
 
 }  // namespace media

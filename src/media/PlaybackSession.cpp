@@ -56,12 +56,14 @@ void PlaybackSession::ClockSnapshot::read(std::int64_t& played, std::int64_t& wr
 
 PlaybackSession::PlaybackSession(AudioDecoder& decoder, AudioOutput& output, int rate,
                                  const std::atomic<unsigned>& heard,
-                                 const std::atomic<std::uint32_t>& gainWord)
+                                 const std::atomic<std::uint32_t>& gainWord,
+                                 std::function<void()> onEnd)
     : decoder_(decoder),
       output_(output),
       rate_(rate),
       heard_(heard),
       gainWord_(gainWord),
+      onEnd_(std::move(onEnd)),
       ring_(static_cast<std::size_t>(2 * kRingSeconds * rate)),
       maxExtrapolationNs_(2 * static_cast<std::int64_t>(output.blockFrames()) * 1'000'000'000 /
                               rate +
@@ -155,6 +157,9 @@ void PlaybackSession::outputLoop() {
             }
             publishClock(written, 0);
             finished_.store(true, std::memory_order_release);
+            if (onEnd_) {
+                onEnd_();
+            }
             return;
         }
         if (decoderWaiting_.load() && ring_.available() <= ring_.capacity() / 2) {

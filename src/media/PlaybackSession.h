@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <thread>
 
 #include "media/RingBuffer.h"
@@ -17,9 +18,11 @@ class AudioDecoder;
 // the output belong to its threads; stop() gives them back.
 class PlaybackSession {
   public:
-    // `heard` and `gainWord` are read for every block, so changes are heard at once.
+    // `heard` and `gainWord` are read for every block, so changes are heard at once. `onEnd`
+    // is called on the output thread once everything was played to the end.
     PlaybackSession(AudioDecoder& decoder, AudioOutput& output, int rate,
-                    const std::atomic<unsigned>& heard, const std::atomic<std::uint32_t>& gainWord);
+                    const std::atomic<unsigned>& heard, const std::atomic<std::uint32_t>& gainWord,
+                    std::function<void()> onEnd = {});
     ~PlaybackSession();
     PlaybackSession(const PlaybackSession&) = delete;
     PlaybackSession& operator=(const PlaybackSession&) = delete;
@@ -63,6 +66,7 @@ class PlaybackSession {
     const int rate_;
     const std::atomic<unsigned>& heard_;
     const std::atomic<std::uint32_t>& gainWord_;
+    const std::function<void()> onEnd_;
     RingBuffer<float> ring_;
     const std::int64_t maxExtrapolationNs_;
     ClockSnapshot clock_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <iostream>
 #include <thread>
@@ -162,6 +163,35 @@ TEST(EngineDecode, EndOfFileThroughEveryOutput) {
         EXPECT_EQ(lengthOf(device), mediatest::kFixtureUnits);
         EXPECT_EQ(positionOf(device), mediatest::kFixtureUnits);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The end listener is called once, on an engine thread, when the file plays out; a stop before
+// the end calls nothing.
+TEST(EngineDecode, EndListenerIsCalledOnceAtTheEndOnAnEngineThread) {
+    EngineDevice device(pacedNull());
+    std::atomic<int> ends{0};
+    std::atomic<bool> onEngineThread{false};
+    const auto gui = std::this_thread::get_id();
+    device.setEndListener([&] {
+        onEngineThread = std::this_thread::get_id() != gui;
+        ++ends;
+    });
+    ASSERT_EQ(device.open(mediatest::fixture("cbr.mp3")), kOk);
+    ASSERT_EQ(device.play(), kOk);
+    std::this_thread::sleep_for(100ms);
+    ASSERT_EQ(device.stop(), kOk);
+    EXPECT_EQ(ends.load(), 0);
+
+    ASSERT_EQ(device.seek(1300), kOk);
+    ASSERT_EQ(device.play(), kOk);
+    ASSERT_TRUE(mediatest::waitUntilStopped(device));
+    EXPECT_EQ(ends.load(), 1);
+    EXPECT_TRUE(onEngineThread.load());
+    EXPECT_EQ(positionOf(device), lengthOf(device));
 }
 
 }  // namespace
