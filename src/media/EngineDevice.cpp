@@ -4,9 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "media/AudioDecoder.h"
 #include "media/CdDoor.h"
-#include "media/Decoder.h"
 #include "media/DeviceCommand.h"
+#include "media/FfmpegModule.h"
 #include "media/NullOutput.h"
 #include "media/PlaybackSession.h"
 
@@ -28,6 +29,10 @@ std::string EngineDevice::outputName() const {
     return output_ ? output_->name() : "";
 }
 
+std::string EngineDevice::decoderName() const {
+    return decoder_ ? decoder_->name() : "";
+}
+
 std::int64_t EngineDevice::unitsOf(std::int64_t frames) const {
     return frames * kUnitsPerSecond / rate_;
 }
@@ -39,9 +44,13 @@ std::int64_t EngineDevice::framesOf(std::int64_t units) const {
 int EngineDevice::open(const std::string& path) {
     close();
     failureDetail_.clear();
-    auto decoder = std::make_unique<Decoder>();
-    if (const int code = decoder->open(path); code != kOk) {
-        failureDetail_ = decoder->errorText();
+    if (!options_.ffmpeg) {
+        options_.ffmpeg = std::make_shared<FfmpegModule>();
+    }
+    std::unique_ptr<AudioDecoder> decoder;
+    if (const int code =
+            openDecoder(path, options_.decoders, *options_.ffmpeg, decoder, failureDetail_);
+        code != kOk) {
         return code;
     }
     if (!openOutput(decoder->sampleRate())) {
@@ -63,21 +72,39 @@ bool EngineDevice::openOutput(int rate) {
         failureDetail_ = output_->errorText();
         return false;
     }
-    auto make = [this](OutputKind kind) -> std::unique_ptr<AudioOutput> {
-        if (kind == OutputKind::Null) {
-            return std::make_unique<NullOutput>(options_.paced, options_.capture);
-        }
-        return makeOutput(kind);
-    };
-    if (options_.makeOutput) {
-        output_ = options_.makeOutput();
-        if (output_->open(rate)) {
+    // Tried in order; the first that opens is kept for every later file. After the others
+    // failed, the null output plays silently and says so once.
+    std::string reasons;
+    for (const auto& candidate : outputCandidates()) {
+        auto output = candidate.make();
+        if (output->open(rate)) {
+            if (candidate.lastResort) {
+                std::fprintf(stderr,
+                             "xingfan-player: no sound output answered (%s); playing silently\n",
+                             reasons.c_str());
+            }
+            output_ = std::move(output);
             return true;
         }
-        failureDetail_ = output_->errorText();
-        output_.reset();
-        return false;
+        reasons += (reasons.empty() ? "" : "; ") + output->errorText();
     }
+    failureDetail_ = reasons;
+    return false;
+}
+
+std::vector<EngineDevice::OutputCandidate> EngineDevice::outputCandidates() const {
+    if (options_.makeOutput) {
+        return {{options_.makeOutput, false}};
+    }
+    auto make = [this](OutputKind kind, bool lastResort = false) -> OutputCandidate {
+        if (kind == OutputKind::Null) {
+            return {[paced = options_.paced, capture = options_.capture] {
+                        return std::make_unique<NullOutput>(paced, capture);
+                    },
+                    lastResort};
+        }
+        return {[kind] { return makeOutput(kind); }, lastResort};
+    };
     std::optional<OutputKind> forced = options_.output;
     if (!forced) {
         if (const char* env = std::getenv("XINGFAN_AUDIO"); env != nullptr && *env != '\0') {
@@ -93,27 +120,9 @@ bool EngineDevice::openOutput(int rate) {
         }
     }
     if (forced) {
-        auto output = make(*forced);
-        if (!output->open(rate)) {
-            failureDetail_ = output->errorText();
-            return false;
-        }
-        output_ = std::move(output);
-        return true;
+        return {make(*forced)};
     }
-    std::string reasons;
-    for (const OutputKind kind : {OutputKind::Pulse, OutputKind::Alsa}) {
-        auto output = make(kind);
-        if (output->open(rate)) {
-            output_ = std::move(output);
-            return true;
-        }
-        reasons += (reasons.empty() ? "" : "; ") + output->errorText();
-    }
-    std::fprintf(stderr, "xingfan-player: no sound output answered (%s); playing silently\n",
-                 reasons.c_str());
-    output_ = make(OutputKind::Null);
-    return output_->open(rate);
+    return {make(OutputKind::Pulse), make(OutputKind::Alsa), make(OutputKind::Null, true)};
 }
 
 void EngineDevice::close() {
@@ -180,7 +189,8 @@ int EngineDevice::play() {
     startUnits_ = lastReported_ = positionUnits_;
     startFrame_ = framesOf(positionUnits_);
     decoder_->seek(startFrame_);
-    session_ = std::make_unique<PlaybackSession>(*decoder_, *output_, rate_, heard_, gainWord_);
+    session_ = std::make_unique<PlaybackSession>(*decoder_, *output_, rate_, heard_, gainWord_,
+                                                 endListener_);
     session_->start();
     return kOk;
 }

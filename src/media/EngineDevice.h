@@ -9,14 +9,16 @@
 #include <vector>
 
 #include "media/AudioOutput.h"
+#include "media/DecoderChoice.h"
 #include "media/MediaDevice.h"
 
 namespace media {
 
-class Decoder;
+class AudioDecoder;
+class FfmpegModule;
 class PlaybackSession;
 
-// The real engine: FFmpeg decoding to PulseAudio, ALSA or a paced null output.
+// The real engine: libmpg123 or FFmpeg decoding to PulseAudio, ALSA or a paced null output.
 std::unique_ptr<MediaDevice> createEngineDevice();
 
 // The engine behind createEngineDevice(). Positions come from the output's clock, so they
@@ -33,6 +35,11 @@ class EngineDevice final : public MediaDevice {
         std::shared_ptr<std::vector<float>> capture;
         // Makes the output instead of all the above (tests use outputs that fail on purpose).
         std::function<std::unique_ptr<AudioOutput>()> makeOutput;
+        // Which decoders may read the files.
+        DecoderChoice decoders = DecoderChoice::ByContent;
+        // Where the FFmpeg decoder comes from; unset means its usual places, looked at the
+        // first time a file needs it.
+        std::shared_ptr<FfmpegModule> ffmpeg;
     };
 
     EngineDevice();
@@ -53,17 +60,31 @@ class EngineDevice final : public MediaDevice {
     void command(const std::string& text) override;
     void setWaveVolume(std::uint32_t word) override;
     void setAuxVolume(std::uint32_t word) override { auxVolume_ = word; }
+    // Each stretch of playback gets the listener that is set when it starts.
+    void setEndListener(std::function<void()> listener) override {
+        endListener_ = std::move(listener);
+    }
 
     std::uint32_t auxVolume() const { return auxVolume_; }
     std::uint32_t waveVolume() const { return gainWord_.load(); }
     unsigned heardChannels() const { return heard_.load(); }
     // "pulse", "alsa" or "null" once a file has been opened; empty before.
     std::string outputName() const;
+    // "mpg123" or "ffmpeg" while a file is open; empty otherwise.
+    std::string decoderName() const;
     // Why the last open or the output failed, in FFmpeg's or the sound system's words.
     const std::string& failureDetail() const { return failureDetail_; }
 
   private:
+    struct OutputCandidate {
+        std::function<std::unique_ptr<AudioOutput>()> make;
+        // Reached only when every other output failed: it says so on stderr.
+        bool lastResort;
+    };
+
     bool openOutput(int rate);
+    // The outputs to try, in priority order: the forced one alone, or PulseAudio, ALSA, null.
+    std::vector<OutputCandidate> outputCandidates() const;
     // Takes in what the playback threads reported: the end, or a failed output.
     void poll();
     void endSession();
@@ -74,7 +95,7 @@ class EngineDevice final : public MediaDevice {
 
     Options options_;
     std::unique_ptr<AudioOutput> output_;
-    std::unique_ptr<Decoder> decoder_;
+    std::unique_ptr<AudioDecoder> decoder_;
     std::unique_ptr<PlaybackSession> session_;
     std::atomic<unsigned> heard_;
     std::atomic<std::uint32_t> gainWord_{0xFFFFFFFFu};
@@ -88,6 +109,7 @@ class EngineDevice final : public MediaDevice {
     std::int64_t startFrame_ = 0;
     std::int64_t lastReported_ = 0;
     std::string failureDetail_;
+    std::function<void()> endListener_;
 };
 
 }  // namespace media

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace media {
@@ -18,7 +19,7 @@ inline constexpr std::int64_t kUnitsPerSecond = 1045;
 // One media file and the audio path behind it. Every method is called on the GUI thread.
 // Methods that can fail return kOk or one of the error codes above.
 class MediaDevice {
-public:
+  public:
     virtual ~MediaDevice() = default;
 
     // Opens the file named by `path` (bytes exactly as the file system has them), stopped at
@@ -47,6 +48,12 @@ public:
     virtual void setWaveVolume(std::uint32_t word) = 0;
     // Kept for callers that read it back; there is no auxiliary device, so nothing is heard.
     virtual void setAuxVolume(std::uint32_t word) = 0;
+
+    // `listener` is called once each time playback of the open file reaches its end, on a thread
+    // of the device's own: it must only hand the news on (post it to the GUI thread). Replaces
+    // the listener given before; an empty one stops the calls. Devices without such news ignore
+    // it.
+    virtual void setEndListener(std::function<void()> listener) { (void)listener; }
 };
 
 }  // namespace media

@@ -12,11 +12,11 @@ namespace media {
 // A failure of the media layer. `code()` is the device's error code, or 0 for a command given
 // while no device is open.
 class MediaError : public std::runtime_error {
-public:
+  public:
     MediaError(int code, const std::string& text) : std::runtime_error(text), code_(code) {}
     int code() const { return code_; }
 
-private:
+  private:
     int code_;
 };
 
@@ -33,7 +33,7 @@ enum class Mode { NotReady = 0, Stopped = 1, Playing = 2 };
 // MediaError with Error() set. Play, Stop, seek, Position and Length raise "No MCI device open"
 // when nothing is open and leave Error() unchanged.
 class MediaPlayer {
-public:
+  public:
     explicit MediaPlayer(std::unique_ptr<MediaDevice> device);
 
     // The file to open, as bytes; empty means nothing is loaded.
@@ -61,9 +61,14 @@ public:
     void waveOutSetVolume(std::uint32_t word);
     void auxSetVolume(std::uint32_t word);
 
+    // Told when the file in play reaches its end, on the device's thread (see MediaDevice).
+    void setEndListener(std::function<void()> listener) {
+        device_->setEndListener(std::move(listener));
+    }
+
     MediaDevice& device() { return *device_; }
 
-private:
+  private:
     void requireOpen() const;
     void check(int code);
 

@@ -4,9 +4,9 @@
 #include <chrono>
 #include <vector>
 
+#include "media/AudioDecoder.h"
 #include "media/AudioOutput.h"
 #include "media/ChannelMixer.h"
-#include "media/Decoder.h"
 
 namespace media {
 
@@ -54,14 +54,16 @@ void PlaybackSession::ClockSnapshot::read(std::int64_t& played, std::int64_t& wr
     }
 }
 
-PlaybackSession::PlaybackSession(Decoder& decoder, AudioOutput& output, int rate,
+PlaybackSession::PlaybackSession(AudioDecoder& decoder, AudioOutput& output, int rate,
                                  const std::atomic<unsigned>& heard,
-                                 const std::atomic<std::uint32_t>& gainWord)
+                                 const std::atomic<std::uint32_t>& gainWord,
+                                 std::function<void()> onEnd)
     : decoder_(decoder),
       output_(output),
       rate_(rate),
       heard_(heard),
       gainWord_(gainWord),
+      onEnd_(std::move(onEnd)),
       ring_(static_cast<std::size_t>(2 * kRingSeconds * rate)),
       maxExtrapolationNs_(2 * static_cast<std::int64_t>(output.blockFrames()) * 1'000'000'000 /
                               rate +
@@ -155,9 +157,12 @@ void PlaybackSession::outputLoop() {
             }
             publishClock(written, 0);
             finished_.store(true, std::memory_order_release);
+            if (onEnd_) {
+                onEnd_();
+            }
             return;
         }
-        if (decoderWaiting_.load() && ring_.space() >= ring_.capacity() / 2) {
+        if (decoderWaiting_.load() && ring_.available() <= ring_.capacity() / 2) {
             wakeDecoder();
         }
         if (const std::uint32_t now = gainWord_.load(std::memory_order_relaxed); now != gain) {

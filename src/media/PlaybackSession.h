@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <thread>
 
 #include "media/RingBuffer.h"
@@ -9,7 +10,7 @@
 namespace media {
 
 class AudioOutput;
-class Decoder;
+class AudioDecoder;
 
 // One stretch of playback, from a play to a stop or to the end: a decoder thread fills the ring
 // buffer, an output thread routes, scales and plays it. The GUI thread that owns the session
@@ -17,9 +18,11 @@ class Decoder;
 // the output belong to its threads; stop() gives them back.
 class PlaybackSession {
   public:
-    // `heard` and `gainWord` are read for every block, so changes are heard at once.
-    PlaybackSession(Decoder& decoder, AudioOutput& output, int rate,
-                    const std::atomic<unsigned>& heard, const std::atomic<std::uint32_t>& gainWord);
+    // `heard` and `gainWord` are read for every block, so changes are heard at once. `onEnd`
+    // is called on the output thread once everything was played to the end.
+    PlaybackSession(AudioDecoder& decoder, AudioOutput& output, int rate,
+                    const std::atomic<unsigned>& heard, const std::atomic<std::uint32_t>& gainWord,
+                    std::function<void()> onEnd = {});
     ~PlaybackSession();
     PlaybackSession(const PlaybackSession&) = delete;
     PlaybackSession& operator=(const PlaybackSession&) = delete;
@@ -58,11 +61,12 @@ class PlaybackSession {
     void outputLoop();
     void publishClock(std::int64_t written, std::int64_t latency);
 
-    Decoder& decoder_;
+    AudioDecoder& decoder_;
     AudioOutput& output_;
     const int rate_;
     const std::atomic<unsigned>& heard_;
     const std::atomic<std::uint32_t>& gainWord_;
+    const std::function<void()> onEnd_;
     RingBuffer<float> ring_;
     const std::int64_t maxExtrapolationNs_;
     ClockSnapshot clock_;

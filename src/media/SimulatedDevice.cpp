@@ -8,7 +8,9 @@ void SimulatedDevice::addFile(const std::string& path, std::int64_t length) {
     lengths_[path] = length;
 }
 
-void SimulatedDevice::setOpenError(const std::string& path, int code) { openErrors_[path] = code; }
+void SimulatedDevice::setOpenError(const std::string& path, int code) {
+    openErrors_[path] = code;
+}
 
 void SimulatedDevice::advance(std::int64_t units) {
     if (!open_ || !playing_) {
@@ -18,6 +20,9 @@ void SimulatedDevice::advance(std::int64_t units) {
     position_ = std::min(end, position_ + units);
     if (position_ == end) {
         playing_ = false;
+        if (end == length_ && endListener_) {
+            endListener_();
+        }
     }
 }
 
@@ -110,10 +115,16 @@ bool SimulatedDevice::isPlaying(int& error) {
     return failure_ == kOk && playing_;
 }
 
-void SimulatedDevice::command(const std::string& text) { commands_.push_back(text); }
+void SimulatedDevice::command(const std::string& text) {
+    commands_.push_back(text);
+}
 
-void SimulatedDevice::setWaveVolume(std::uint32_t word) { waveVolumes_.push_back(word); }
+void SimulatedDevice::setWaveVolume(std::uint32_t word) {
+    waveVolumes_.push_back(word);
+}
 
-void SimulatedDevice::setAuxVolume(std::uint32_t word) { auxVolumes_.push_back(word); }
+void SimulatedDevice::setAuxVolume(std::uint32_t word) {
+    auxVolumes_.push_back(word);
+}
 
 }  // namespace media

@@ -14,7 +14,7 @@ namespace media {
 // Time moves only by advance(). Every call is recorded in calls() in a short text form:
 // "open NAME", "close", "play", "stop", "seek N".
 class SimulatedDevice final : public MediaDevice {
-public:
+  public:
     void addFile(const std::string& path, std::int64_t length);
     // Opening `path` fails with `code` (e.g. 281 for an unsupported type, 277 for the output).
     void setOpenError(const std::string& path, int code);
@@ -47,8 +47,12 @@ public:
     void command(const std::string& text) override;
     void setWaveVolume(std::uint32_t word) override;
     void setAuxVolume(std::uint32_t word) override;
+    // Called from advance() when the virtual clock passes the end of the file.
+    void setEndListener(std::function<void()> listener) override {
+        endListener_ = std::move(listener);
+    }
 
-private:
+  private:
     std::map<std::string, std::int64_t> lengths_;
     std::map<std::string, int> openErrors_;
     std::vector<std::string> calls_;
@@ -62,6 +66,7 @@ private:
     std::int64_t length_ = 0;
     std::int64_t stopShort_ = 0;
     int failure_ = kOk;
+    std::function<void()> endListener_;
 };
 
 }  // namespace media

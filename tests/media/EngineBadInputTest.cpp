@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -17,11 +20,19 @@ using media::kOk;
 
 namespace {
 
-std::unique_ptr<media::MediaDevice> nullEngine() {
+std::unique_ptr<media::MediaDevice> nullEngine(media::DecoderChoice decoders) {
     media::EngineDevice::Options options;
     options.output = media::OutputKind::Null;
     options.paced = false;
+    options.decoders = decoders;
     return std::make_unique<media::EngineDevice>(options);
+}
+
+constexpr media::DecoderChoice kBothChoices[] = {media::DecoderChoice::ByContent,
+                                                 media::DecoderChoice::FfmpegOnly};
+
+const char* labelOf(media::DecoderChoice decoders) {
+    return decoders == media::DecoderChoice::ByContent ? "by content" : "FFmpeg only";
 }
 
 std::string randomBytes(std::size_t count) {
@@ -33,8 +44,8 @@ std::string randomBytes(std::size_t count) {
     return bytes;
 }
 
-// Every kind of damaged or odd input gives its code with our text, or plays; nothing crashes
-// or hangs.
+// Every kind of damaged or odd input gives its code with our text, or plays, whichever decoders
+// may read it; nothing crashes or hangs.
 TEST(EngineBadInput, EachInputGivesItsCodeOrPlays) {
     mediatest::TempDir dir;
     const auto home = std::filesystem::current_path();
@@ -81,6 +92,20 @@ TEST(EngineBadInput, EachInputGivesItsCodeOrPlays) {
              return dir.file("pipe.mp3");
          },
          kErrExtensionNotFound},
+        {"character device", [&] { return std::string("/dev/zero"); }, kErrExtensionNotFound},
+        {"socket named .mp3",
+         [&] {
+             // A socket cannot be opened as a file at all.
+             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             const std::string path = dir.file("socket.mp3");
+             std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+             ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+             ::close(fd);
+             return path;
+         },
+         kErrFileNotFound},
         {"truncated MP3", [&] { return mediatest::fixture("truncated.mp3"); }, kOk},
         {"blanks in the name",
          [&] {
@@ -112,24 +137,28 @@ TEST(EngineBadInput, EachInputGivesItsCodeOrPlays) {
                          "every file\n";
             continue;
         }
-        media::MediaPlayer player(nullEngine());
-        player.setFileName(c.make());
-        if (c.expected == kOk) {
-            EXPECT_NO_THROW(player.Open());
-            EXPECT_EQ(player.Error(), kOk);
-            EXPECT_GT(player.Length(), 0);
-            EXPECT_EQ(player.Mode(), media::Mode::Stopped);
-            continue;
+        const std::string path = c.make();
+        for (const auto decoders : kBothChoices) {
+            SCOPED_TRACE(labelOf(decoders));
+            media::MediaPlayer player(nullEngine(decoders));
+            player.setFileName(path);
+            if (c.expected == kOk) {
+                EXPECT_NO_THROW(player.Open());
+                EXPECT_EQ(player.Error(), kOk);
+                EXPECT_GT(player.Length(), 0);
+                EXPECT_EQ(player.Mode(), media::Mode::Stopped);
+                continue;
+            }
+            try {
+                player.Open();
+                ADD_FAILURE() << "no exception";
+            } catch (const media::MediaError& e) {
+                EXPECT_EQ(e.code(), c.expected);
+                EXPECT_EQ(e.what(), media::errorText(c.expected));
+            }
+            EXPECT_EQ(player.Error(), c.expected);
+            EXPECT_EQ(player.Mode(), media::Mode::NotReady);
         }
-        try {
-            player.Open();
-            ADD_FAILURE() << "no exception";
-        } catch (const media::MediaError& e) {
-            EXPECT_EQ(e.code(), c.expected);
-            EXPECT_EQ(e.what(), media::errorText(c.expected));
-        }
-        EXPECT_EQ(player.Error(), c.expected);
-        EXPECT_EQ(player.Mode(), media::Mode::NotReady);
     }
     std::filesystem::current_path(home);
 }
@@ -137,22 +166,26 @@ TEST(EngineBadInput, EachInputGivesItsCodeOrPlays) {
 // A file cut short: the header promises 1.5 s; the end comes where the data ends, and the
 // length follows it.
 TEST(EngineBadInput, TruncatedFileEndsWhereItsDataEnds) {
-    media::EngineDevice::Options options;
-    options.output = media::OutputKind::Null;
-    media::EngineDevice device(options);
-    ASSERT_EQ(device.open(mediatest::fixture("truncated.mp3")), kOk);
-    std::int64_t promised = 0;
-    ASSERT_EQ(device.length(promised), kOk);
-    ASSERT_EQ(device.seek(500), kOk);
-    ASSERT_EQ(device.play(), kOk);
-    ASSERT_TRUE(mediatest::waitUntilStopped(device));
-    std::int64_t length = 0;
-    std::int64_t position = 0;
-    ASSERT_EQ(device.length(length), kOk);
-    ASSERT_EQ(device.position(position), kOk);
-    EXPECT_EQ(position, length);
-    EXPECT_LT(length, promised / 2);
-    EXPECT_GT(length, 500);
+    for (const auto decoders : kBothChoices) {
+        SCOPED_TRACE(labelOf(decoders));
+        media::EngineDevice::Options options;
+        options.output = media::OutputKind::Null;
+        options.decoders = decoders;
+        media::EngineDevice device(options);
+        ASSERT_EQ(device.open(mediatest::fixture("truncated.mp3")), kOk);
+        std::int64_t promised = 0;
+        ASSERT_EQ(device.length(promised), kOk);
+        ASSERT_EQ(device.seek(500), kOk);
+        ASSERT_EQ(device.play(), kOk);
+        ASSERT_TRUE(mediatest::waitUntilStopped(device));
+        std::int64_t length = 0;
+        std::int64_t position = 0;
+        ASSERT_EQ(device.length(length), kOk);
+        ASSERT_EQ(device.position(position), kOk);
+        EXPECT_EQ(position, length);
+        EXPECT_LT(length, promised / 2);
+        EXPECT_GT(length, 500);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <iostream>
 #include <thread>
@@ -13,9 +14,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-EngineDevice::Options pacedNull() {
+EngineDevice::Options pacedNull(media::DecoderChoice decoders = media::DecoderChoice::ByContent) {
     EngineDevice::Options options;
     options.output = media::OutputKind::Null;
+    options.decoders = decoders;
     return options;
 }
 
@@ -38,14 +40,15 @@ bool playing(media::MediaDevice& device) {
     return result;
 }
 
-// Each format: the length, exact seeks, the end with Position = Length, Play after the end,
-// Stop keeping the position.
+// Each format and decoder: the length, exact seeks, the end with Position = Length, Play after
+// the end, Stop keeping the position.
 TEST(EngineDecode, LengthsSeeksAndTheEnd) {
-    for (const char* name : {"stereo.wav", "cbr.mp3", "vbr.mp3", "movie.avi"}) {
-        SCOPED_TRACE(name);
-        EngineDevice device(pacedNull());
-        ASSERT_EQ(device.open(mediatest::fixture(name)), kOk) << device.failureDetail();
+    for (const auto& c : mediatest::decodingCases()) {
+        SCOPED_TRACE(c.label());
+        EngineDevice device(pacedNull(c.choice));
+        ASSERT_EQ(device.open(mediatest::fixture(c.file)), kOk) << device.failureDetail();
         EXPECT_EQ(device.outputName(), "null");
+        EXPECT_EQ(device.decoderName(), c.decoder);
         // The container's word before playing; MP3 counts its padding frames until the end.
         EXPECT_NEAR(static_cast<double>(lengthOf(device)), mediatest::kFixtureUnits,
                     mediatest::kFixtureUnits * 0.05);
@@ -160,6 +163,35 @@ TEST(EngineDecode, EndOfFileThroughEveryOutput) {
         EXPECT_EQ(lengthOf(device), mediatest::kFixtureUnits);
         EXPECT_EQ(positionOf(device), mediatest::kFixtureUnits);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The end listener is called once, on an engine thread, when the file plays out; a stop before
+// the end calls nothing.
+TEST(EngineDecode, EndListenerIsCalledOnceAtTheEndOnAnEngineThread) {
+    EngineDevice device(pacedNull());
+    std::atomic<int> ends{0};
+    std::atomic<bool> onEngineThread{false};
+    const auto gui = std::this_thread::get_id();
+    device.setEndListener([&] {
+        onEngineThread = std::this_thread::get_id() != gui;
+        ++ends;
+    });
+    ASSERT_EQ(device.open(mediatest::fixture("cbr.mp3")), kOk);
+    ASSERT_EQ(device.play(), kOk);
+    std::this_thread::sleep_for(100ms);
+    ASSERT_EQ(device.stop(), kOk);
+    EXPECT_EQ(ends.load(), 0);
+
+    ASSERT_EQ(device.seek(1300), kOk);
+    ASSERT_EQ(device.play(), kOk);
+    ASSERT_TRUE(mediatest::waitUntilStopped(device));
+    EXPECT_EQ(ends.load(), 1);
+    EXPECT_TRUE(onEngineThread.load());
+    EXPECT_EQ(positionOf(device), lengthOf(device));
 }
 
 }  // namespace

@@ -45,50 +45,68 @@ TEST(EngineRender, ChannelRoutingAndGainsReachTheSamples) {
         {"left channel, left speaker quarter", kLeft, 0xFFFF4000u, 0.25, 0, 1, 0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.label);
+        for (const auto decoders :
+             {media::DecoderChoice::ByContent, media::DecoderChoice::FfmpegOnly}) {
+            SCOPED_TRACE(c.label);
+            SCOPED_TRACE(decoders == media::DecoderChoice::ByContent ? "mpg123" : "ffmpeg");
+            auto capture = std::make_shared<std::vector<float>>();
+            EngineDevice::Options options;
+            options.output = media::OutputKind::Null;
+            options.paced = false;
+            options.capture = capture;
+            options.decoders = decoders;
+            EngineDevice device(options);
+            for (const char* text : c.commands) {
+                device.command(text);
+            }
+            device.setWaveVolume(c.gain);
+            ASSERT_EQ(device.open(mediatest::fixture("cbr.mp3")), kOk);
+            ASSERT_EQ(device.play(), kOk);
+            ASSERT_TRUE(mediatest::waitUntilStopped(device));
+            ASSERT_EQ(capture->size(), 2u * mediatest::kFixtureFrames);
+            // Half a second from the middle, clear of the encoder's ramps.
+            const std::size_t from = 22050;
+            const std::size_t count = 22050;
+            const double tolerance = 0.01;
+            EXPECT_NEAR(toneAmplitude(*capture, 0, 440, from, count), c.left440 * kToneAmplitude,
+                        tolerance);
+            EXPECT_NEAR(toneAmplitude(*capture, 0, 1000, from, count), c.left1000 * kToneAmplitude,
+                        tolerance);
+            EXPECT_NEAR(toneAmplitude(*capture, 1, 440, from, count), c.right440 * kToneAmplitude,
+                        tolerance);
+            EXPECT_NEAR(toneAmplitude(*capture, 1, 1000, from, count), c.right1000 * kToneAmplitude,
+                        tolerance);
+        }
+    }
+}
+
+// A mono source is one channel heard on both speakers, at its own level, with each decoder.
+TEST(EngineRender, MonoSourcePlaysOnBothSpeakersAtFullLevel) {
+    const struct {
+        const char* file;
+        media::DecoderChoice decoders;
+        double tolerance;
+    } cases[] = {
+        {"mono.wav", media::DecoderChoice::ByContent, 0.002},
+        {"mono.mp3", media::DecoderChoice::ByContent, 0.01},
+        {"mono.mp3", media::DecoderChoice::FfmpegOnly, 0.01},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
         auto capture = std::make_shared<std::vector<float>>();
         EngineDevice::Options options;
         options.output = media::OutputKind::Null;
         options.paced = false;
         options.capture = capture;
+        options.decoders = c.decoders;
         EngineDevice device(options);
-        for (const char* text : c.commands) {
-            device.command(text);
-        }
-        device.setWaveVolume(c.gain);
-        ASSERT_EQ(device.open(mediatest::fixture("cbr.mp3")), kOk);
+        ASSERT_EQ(device.open(mediatest::fixture(c.file)), kOk);
         ASSERT_EQ(device.play(), kOk);
         ASSERT_TRUE(mediatest::waitUntilStopped(device));
         ASSERT_EQ(capture->size(), 2u * mediatest::kFixtureFrames);
-        // Half a second from the middle, clear of the encoder's ramps.
-        const std::size_t from = 22050;
-        const std::size_t count = 22050;
-        const double tolerance = 0.01;
-        EXPECT_NEAR(toneAmplitude(*capture, 0, 440, from, count), c.left440 * kToneAmplitude,
-                    tolerance);
-        EXPECT_NEAR(toneAmplitude(*capture, 0, 1000, from, count), c.left1000 * kToneAmplitude,
-                    tolerance);
-        EXPECT_NEAR(toneAmplitude(*capture, 1, 440, from, count), c.right440 * kToneAmplitude,
-                    tolerance);
-        EXPECT_NEAR(toneAmplitude(*capture, 1, 1000, from, count), c.right1000 * kToneAmplitude,
-                    tolerance);
+        EXPECT_NEAR(toneAmplitude(*capture, 0, 440, 22050, 22050), kToneAmplitude, c.tolerance);
+        EXPECT_NEAR(toneAmplitude(*capture, 1, 440, 22050, 22050), kToneAmplitude, c.tolerance);
     }
-}
-
-// A mono source is one channel heard on both speakers, at its own level.
-TEST(EngineRender, MonoSourcePlaysOnBothSpeakersAtFullLevel) {
-    auto capture = std::make_shared<std::vector<float>>();
-    EngineDevice::Options options;
-    options.output = media::OutputKind::Null;
-    options.paced = false;
-    options.capture = capture;
-    EngineDevice device(options);
-    ASSERT_EQ(device.open(mediatest::fixture("mono.wav")), kOk);
-    ASSERT_EQ(device.play(), kOk);
-    ASSERT_TRUE(mediatest::waitUntilStopped(device));
-    ASSERT_EQ(capture->size(), 2u * mediatest::kFixtureFrames);
-    EXPECT_NEAR(toneAmplitude(*capture, 0, 440, 22050, 22050), kToneAmplitude, 0.002);
-    EXPECT_NEAR(toneAmplitude(*capture, 1, 440, 22050, 22050), kToneAmplitude, 0.002);
 }
 
 // A gain change while playing is heard within the output's small buffer, not after the

@@ -12,6 +12,19 @@ std::string fixture(const std::string& name) {
     return std::string(XF_MEDIA_FIXTURES) + "/" + name;
 }
 
+const std::vector<DecodingCase>& decodingCases() {
+    using media::DecoderChoice;
+    static const std::vector<DecodingCase> cases = {
+        {"stereo.wav", DecoderChoice::ByContent, "ffmpeg"},
+        {"cbr.mp3", DecoderChoice::ByContent, "mpg123"},
+        {"cbr.mp3", DecoderChoice::FfmpegOnly, "ffmpeg"},
+        {"vbr.mp3", DecoderChoice::ByContent, "mpg123"},
+        {"vbr.mp3", DecoderChoice::FfmpegOnly, "ffmpeg"},
+        {"movie.avi", DecoderChoice::ByContent, "ffmpeg"},
+    };
+    return cases;
+}
+
 TempDir::TempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "xf-media-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) {

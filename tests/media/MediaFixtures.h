@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "media/DecoderChoice.h"
 #include "media/MediaDevice.h"
 
 namespace mediatest {
@@ -17,6 +18,17 @@ inline constexpr double kToneAmplitude = 0.125;
 inline constexpr int kRate = 44100;
 
 std::string fixture(const std::string& name);
+
+// One fixture read by one decoder: MP3 files once by content (libmpg123) and once through
+// FFmpeg alone, so that both are held to the same rules; the other formats through FFmpeg.
+struct DecodingCase {
+    const char* file;
+    media::DecoderChoice choice;
+    // The decoder that must end up reading it.
+    const char* decoder;
+    std::string label() const { return std::string(file) + " with " + decoder; }
+};
+const std::vector<DecodingCase>& decodingCases();
 
 // A fresh folder, removed with everything in it at the end of the scope.
 class TempDir {

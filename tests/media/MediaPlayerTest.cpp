@@ -23,9 +23,8 @@ TEST(MediaPlayer, CommandsWithoutAnOpenDeviceRaiseAndKeepTheError) {
     EXPECT_EQ(f.player.Error(), media::kErrFileNotFound);
 
     const std::function<void()> commands[] = {
-        [&] { f.player.Play(); },        [&] { f.player.Stop(); },
-        [&] { f.player.setPosition(5); }, [&] { (void)f.player.Length(); },
-        [&] { (void)f.player.Position(); }};
+        [&] { f.player.Play(); }, [&] { f.player.Stop(); }, [&] { f.player.setPosition(5); },
+        [&] { (void)f.player.Length(); }, [&] { (void)f.player.Position(); }};
     for (const auto& command : commands) {
         try {
             command();
@@ -75,6 +74,38 @@ TEST(MediaPlayer, DeviceFailureRaisesWithItsCode) {
     EXPECT_THROW(f.player.Play(), media::MediaError);
     EXPECT_EQ(f.player.Error(), media::kErrInternal);
     EXPECT_EQ(f.player.Mode(), media::Mode::Stopped);
+}
+
+}  // namespace
+
+namespace {
+
+// The end listener goes through the player to the device; the simulated device calls it once
+// when its clock passes the end, not while it plays short of it, nor for a device that stops
+// short of the length.
+TEST(MediaPlayer, EndListenerHearsEachEndOnce) {
+    Fixture f;
+    int ends = 0;
+    f.player.setEndListener([&] { ++ends; });
+    f.device->addFile("a.mp3", 1000);
+    f.player.setFileName("a.mp3");
+    f.player.Open();
+    f.player.Play();
+    f.device->advance(999);
+    EXPECT_EQ(ends, 0);
+    f.device->advance(5);
+    EXPECT_EQ(ends, 1);
+    f.device->advance(5);
+    EXPECT_EQ(ends, 1);
+    f.player.Play();  // at the end: from 0 again
+    f.device->advance(2000);
+    EXPECT_EQ(ends, 2);
+
+    f.device->setStopsShortBy(10);
+    f.player.setPosition(0);
+    f.player.Play();
+    f.device->advance(2000);
+    EXPECT_EQ(ends, 2);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the media files the media tests play, into the folder given as the only argument.
 # Each file lasts 1.5 s at 44100 Hz: a 440 Hz tone on the left, a 1000 Hz tone on the right
-# (mono.wav: the 440 Hz tone alone).
+# (mono.wav and mono.mp3: the 440 Hz tone alone).
 set -euo pipefail
 out=${1:?usage: make-fixtures.sh FOLDER}
 mkdir -p "$out"
@@ -15,6 +15,7 @@ tones=("${left[@]}" "${right[@]}" -filter_complex "[0][1]amerge=inputs=2[a]" -ma
 
 ff "${tones[@]}" -c:a pcm_s16le "$tmp/stereo.wav"
 ff "${left[@]}" -c:a pcm_s16le "$tmp/mono.wav"
+ff "${left[@]}" -c:a libmp3lame -b:a 64k "$tmp/mono.mp3"
 ff "${tones[@]}" -c:a libmp3lame -b:a 128k "$tmp/cbr.mp3"
 ff "${tones[@]}" -c:a libmp3lame -q:a 4 "$tmp/vbr.mp3"
 ff "${left[@]}" "${right[@]}" -f lavfi -i "testsrc=size=64x48:rate=4:duration=1.5" \

@@ -1,4 +1,4 @@
-#include "media/Decoder.h"
+#include "media/ffmpeg/FfmpegDecoder.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -8,8 +8,6 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,6 +29,16 @@ constexpr int kMaxRate = 192000;
 constexpr int kFallbackRate = 48000;
 // Seeks land a quarter of a second early and decode up to the frame.
 constexpr int kPrerollDivisor = 4;
+// What open() may spend on a file before it refuses it: bytes read, the opening thread's own
+// CPU time, and time on the clock (for storage that stalls).
+constexpr std::int64_t kProbeByteBudget = 16 * 1024 * 1024;
+constexpr std::int64_t kProbeCpuNs = 500'000'000;
+constexpr auto kProbeWallTime = std::chrono::seconds(3);
+// FFmpeg's own limits for recognising the container and finding its streams.
+constexpr const char* kFormatProbeBytes = "262144";
+constexpr const char* kStreamProbeBytes = "2000000";
+constexpr const char* kAnalyzeMicroseconds = "2000000";
+constexpr int kIoBufferBytes = 64 * 1024;
 
 std::string ffmpegText(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -38,67 +46,122 @@ std::string ffmpegText(int code) {
     return text;
 }
 
+std::int64_t threadCpuNs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+}
+
 }  // namespace
 
-Decoder::Decoder() : frame_(av_frame_alloc()), packet_(av_packet_alloc()) {
+FfmpegDecoder::FfmpegDecoder() : frame_(av_frame_alloc()), packet_(av_packet_alloc()) {
     // FFmpeg's own chatter about damaged files would go to stderr; failures reach the user
     // through the error codes and errorText() instead.
     static std::once_flag quiet;
     std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
 }
 
-Decoder::~Decoder() {
+FfmpegDecoder::~FfmpegDecoder() {
     release();
     av_frame_free(&frame_);
     av_packet_free(&packet_);
 }
 
-void Decoder::release() {
+void FfmpegDecoder::release() {
     swr_free(&swr_);
     av_channel_layout_uninit(&inLayout_);
     avcodec_free_context(&codec_);
     avformat_close_input(&format_);
+    if (io_ != nullptr) {
+        av_freep(&io_->buffer);
+        avio_context_free(&io_);
+    }
     stream_ = -1;
     inFormat_ = -1;
     inRate_ = 0;
 }
 
-int Decoder::open(const std::string& path) {
+int FfmpegDecoder::readPacket(void* self, std::uint8_t* into, int bytes) {
+    auto* decoder = static_cast<FfmpegDecoder*>(self);
+    if (decoder->probeBudgetSpent()) {
+        return AVERROR_EXIT;
+    }
+    for (;;) {
+        const ssize_t got = ::pread(decoder->file_.fd(), into, static_cast<std::size_t>(bytes),
+                                    static_cast<off_t>(decoder->offset_));
+        if (got > 0) {
+            decoder->offset_ += got;
+            if (decoder->probeBytes_ >= 0) {
+                decoder->probeBytes_ += got;
+            }
+            return static_cast<int>(got);
+        }
+        if (got == 0) {
+            return AVERROR_EOF;
+        }
+        if (errno != EINTR) {
+            return AVERROR(errno);
+        }
+    }
+}
+
+std::int64_t FfmpegDecoder::seekTo(void* self, std::int64_t offset, int whence) {
+    auto* decoder = static_cast<FfmpegDecoder*>(self);
+    const std::int64_t size = decoder->file_.size();
+    switch (whence & ~AVSEEK_FORCE) {
+        case AVSEEK_SIZE:
+            return size;
+        case SEEK_SET:
+            break;
+        case SEEK_CUR:
+            offset += decoder->offset_;
+            break;
+        case SEEK_END:
+            offset += size;
+            break;
+        default:
+            return AVERROR(EINVAL);
+    }
+    if (offset < 0) {
+        return AVERROR(EINVAL);
+    }
+    decoder->offset_ = offset;
+    return offset;
+}
+
+bool FfmpegDecoder::probeBudgetSpent() const {
+    return probeBytes_ >= 0 &&
+           (probeBytes_ > kProbeByteBudget || threadCpuNs() > probeCpuDeadlineNs_ ||
+            std::chrono::steady_clock::now() > probeWallDeadline_);
+}
+
+int FfmpegDecoder::interruptRequested(void* self) {
+    return static_cast<FfmpegDecoder*>(self)->probeBudgetSpent() ? 1 : 0;
+}
+
+int FfmpegDecoder::open(const FileHandle& file) {
     release();
-    path_ = path;
+    file_ = file.duplicate();
     pending_.clear();
     nextFrame_ = 0;
     discardUntil_ = 0;
     resync_ = flushing_ = ended_ = false;
-
-    // Looked at first by ourselves, so that a missing file and a folder are told apart from a
-    // file that is not audio, and a FIFO never blocks us.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
+    if (!file_.valid()) {
         error_ = std::strerror(errno);
-        return kErrFileNotFound;
-    }
-    struct stat st {};
-    const bool statted = ::fstat(fd, &st) == 0;
-    ::close(fd);
-    if (!statted || S_ISDIR(st.st_mode)) {
-        error_ = statted ? "is a folder" : std::strerror(errno);
-        return kErrFileNotFound;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        error_ = "not a regular file";
         return kErrExtensionNotFound;
     }
-    if (st.st_size == 0) {
-        error_ = "empty file";
-        return kErrExtensionNotFound;
-    }
-    if (const int code = openFile(); code != kOk) {
+    probeBytes_ = 0;
+    probeCpuDeadlineNs_ = threadCpuNs() + kProbeCpuNs;
+    probeWallDeadline_ = std::chrono::steady_clock::now() + kProbeWallTime;
+    const bool found = openFormat() == kOk && primeFirstFrames();
+    const bool spent = probeBudgetSpent();
+    probeBytes_ = -1;
+    if (!found) {
+        if (spent) {
+            error_ = "no sound within the bytes and the time allowed for looking";
+        }
         release();
-        return code;
-    }
-    if (!primeFirstFrames()) {
-        release();
+        file_.reset();
         return kErrExtensionNotFound;
     }
     const AVStream* stream = format_->streams[stream_];
@@ -113,20 +176,37 @@ int Decoder::open(const std::string& path) {
     return kOk;
 }
 
-int Decoder::openFile() {
+int FfmpegDecoder::openFormat() {
+    offset_ = 0;
+    auto* buffer = static_cast<std::uint8_t*>(av_malloc(kIoBufferBytes));
+    if (buffer != nullptr) {
+        io_ = avio_alloc_context(buffer, kIoBufferBytes, 0, this, &readPacket, nullptr, &seekTo);
+        if (io_ == nullptr) {
+            av_free(buffer);
+        }
+    }
+    format_ = avformat_alloc_context();
+    if (io_ == nullptr || format_ == nullptr) {
+        error_ = "out of memory";
+        return kErrExtensionNotFound;
+    }
+    format_->pb = io_;
+    format_->flags |= AVFMT_FLAG_CUSTOM_IO;
+    format_->interrupt_callback = {&interruptRequested, this};
     AVDictionary* options = nullptr;
-    // Only plain files: a name must never turn into a network address or a device, and a
-    // playlist-like container must not reach out either.
+    // The container is known by its content alone, whatever the file is called; whatever it
+    // refers to may only be a plain file, never an address.
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     av_dict_set(&options, "usetoc", "0", 0);
-    const std::string url = "file:" + path_;
-    int code = avformat_open_input(&format_, url.c_str(), nullptr, &options);
+    av_dict_set(&options, "formatprobesize", kFormatProbeBytes, 0);
+    av_dict_set(&options, "probesize", kStreamProbeBytes, 0);
+    av_dict_set(&options, "analyzeduration", kAnalyzeMicroseconds, 0);
+    // On failure avformat_open_input frees the context (not our I/O) and clears format_.
+    int code = avformat_open_input(&format_, "", nullptr, &options);
     av_dict_free(&options);
     if (code < 0) {
         error_ = ffmpegText(code);
-        return code == AVERROR(ENOENT) || code == AVERROR(EACCES) || code == AVERROR(EISDIR)
-                   ? kErrFileNotFound
-                   : kErrExtensionNotFound;
+        return kErrExtensionNotFound;
     }
     if ((code = avformat_find_stream_info(format_, nullptr)) < 0) {
         error_ = ffmpegText(code);
@@ -158,7 +238,7 @@ int Decoder::openFile() {
     return kOk;
 }
 
-bool Decoder::primeFirstFrames() {
+bool FfmpegDecoder::primeFirstFrames() {
     packetBudget_ = kProbePacketBudget;
     bool found = false;
     while (!found && readFrame()) {
@@ -177,7 +257,7 @@ bool Decoder::primeFirstFrames() {
     return found;
 }
 
-bool Decoder::readFrame() {
+bool FfmpegDecoder::readFrame() {
     for (;;) {
         const int received = avcodec_receive_frame(codec_, frame_);
         if (received == 0) {
@@ -205,7 +285,7 @@ bool Decoder::readFrame() {
     }
 }
 
-bool Decoder::configureResampler() {
+bool FfmpegDecoder::configureResampler() {
     const AVChannelLayout& layout = frame_->ch_layout;
     if (swr_ != nullptr && frame_->format == inFormat_ && frame_->sample_rate == inRate_ &&
         av_channel_layout_compare(&layout, &inLayout_) == 0) {
@@ -242,7 +322,7 @@ bool Decoder::configureResampler() {
     return true;
 }
 
-void Decoder::convert(std::vector<float>& out) {
+void FfmpegDecoder::convert(std::vector<float>& out) {
     const int room = swr_get_out_samples(swr_, frame_->nb_samples);
     if (room <= 0) {
         return;
@@ -256,7 +336,7 @@ void Decoder::convert(std::vector<float>& out) {
     out.resize(base + 2 * static_cast<std::size_t>(std::max(got, 0)));
 }
 
-void Decoder::drainResampler(std::vector<float>& out) {
+void FfmpegDecoder::drainResampler(std::vector<float>& out) {
     if (swr_ == nullptr || swr_get_delay(swr_, outRate_) <= 0) {
         return;
     }
@@ -271,7 +351,7 @@ void Decoder::drainResampler(std::vector<float>& out) {
     out.resize(base + 2 * static_cast<std::size_t>(std::max(got, 0)));
 }
 
-bool Decoder::decode(std::vector<float>& out) {
+bool FfmpegDecoder::decode(std::vector<float>& out) {
     if (!pending_.empty()) {
         out.insert(out.end(), pending_.begin(), pending_.end());
         nextFrame_ += static_cast<std::int64_t>(pending_.size() / 2);
@@ -311,7 +391,7 @@ bool Decoder::decode(std::vector<float>& out) {
     return false;
 }
 
-void Decoder::seek(std::int64_t frame) {
+void FfmpegDecoder::seek(std::int64_t frame) {
     if (format_ == nullptr || (frame == nextFrame_ && !ended_)) {
         return;
     }
@@ -335,7 +415,7 @@ void Decoder::seek(std::int64_t frame) {
     // The container cannot seek: start again from the top and discard up to the frame.
     const int rate = outRate_;
     release();
-    if (openFile() != kOk) {
+    if (openFormat() != kOk) {
         ended_ = true;
         return;
     }
@@ -345,3 +425,9 @@ void Decoder::seek(std::int64_t frame) {
 }
 
 }  // namespace media
+
+// The module's entry point (see AudioDecoder.h).
+extern "C" __attribute__((visibility("default"))) media::AudioDecoder* xingfan_new_ffmpeg_decoder(
+    int version) {
+    return version == media::kDecoderModuleVersion ? new media::FfmpegDecoder() : nullptr;
+}

@@ -1,0 +1,188 @@
+#include "media/Mp3Decoder.h"
+
+#include <mpg123.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+
+#include "media/MediaDevice.h"
+#include "media/MpegSniffer.h"
+
+namespace media {
+
+namespace {
+
+// Bytes of garbage libmpg123 may skip to find the next frame inside a damaged stream.
+constexpr long kResyncLimit = 16 * 1024;
+// Frames decoded ahead of a seek target, so that the sound is exact from the first frame on: a
+// layer III frame may take its data from up to 511 bytes back, which is nine of the smallest
+// MPEG-1 frames (libmpg123's default of two is too few for quiet stretches of a VBR file).
+constexpr long kSeekPreframes = 12;
+constexpr std::size_t kBlockFrames = 4096;
+
+}  // namespace
+
+Mp3Decoder::~Mp3Decoder() {
+    release();
+}
+
+void Mp3Decoder::release() {
+    if (handle_ != nullptr) {
+        mpg123_delete(handle_);
+        handle_ = nullptr;
+    }
+    file_.reset();
+}
+
+int Mp3Decoder::refuse(const std::string& why) {
+    error_ = why;
+    release();
+    return kErrExtensionNotFound;
+}
+
+ssize_t Mp3Decoder::readCallback(void* self, void* into, std::size_t bytes) {
+    auto* decoder = static_cast<Mp3Decoder*>(self);
+    for (;;) {
+        const ssize_t got = ::pread(decoder->file_.fd(), into, bytes,
+                                    static_cast<off_t>(decoder->base_ + decoder->offset_));
+        if (got >= 0) {
+            decoder->offset_ += got;
+            return got;
+        }
+        if (errno != EINTR) {
+            return -1;
+        }
+    }
+}
+
+off_t Mp3Decoder::seekCallback(void* self, off_t offset, int whence) {
+    auto* decoder = static_cast<Mp3Decoder*>(self);
+    std::int64_t target = offset;
+    if (whence == SEEK_CUR) {
+        target += decoder->offset_;
+    } else if (whence == SEEK_END) {
+        target += decoder->file_.size() - decoder->base_;
+    } else if (whence != SEEK_SET) {
+        return -1;
+    }
+    if (target < 0) {
+        return -1;
+    }
+    decoder->offset_ = target;
+    return static_cast<off_t>(target);
+}
+
+int Mp3Decoder::open(const FileHandle& file) {
+    release();
+    pending_.clear();
+    nextFrame_ = 0;
+    ended_ = false;
+    const std::optional<std::int64_t> first = findMpegAudio(file);
+    if (!first) {
+        return refuse("not MPEG audio");
+    }
+    file_ = file.duplicate();
+    if (!file_.valid()) {
+        return refuse(std::strerror(errno));
+    }
+    base_ = *first;
+    offset_ = 0;
+
+    static std::once_flag initialised;
+    std::call_once(initialised, [] { mpg123_init(); });
+    int code = MPG123_OK;
+    handle_ = mpg123_new(nullptr, &code);
+    if (handle_ == nullptr) {
+        return refuse(mpg123_plain_strerror(code));
+    }
+    mpg123_param(handle_, MPG123_FLAGS, MPG123_GAPLESS | MPG123_FORCE_STEREO | MPG123_QUIET, 0);
+    mpg123_param(handle_, MPG123_RESYNC_LIMIT, kResyncLimit, 0);
+    mpg123_param(handle_, MPG123_PREFRAMES, kSeekPreframes, 0);
+    // Float stereo at whatever rate the file has.
+    mpg123_format_none(handle_);
+    const long* rates = nullptr;
+    std::size_t count = 0;
+    mpg123_rates(&rates, &count);
+    for (std::size_t i = 0; i < count; ++i) {
+        mpg123_format(handle_, rates[i], MPG123_STEREO, MPG123_ENC_FLOAT_32);
+    }
+    if (mpg123_replace_reader_handle(handle_, &readCallback, &seekCallback, nullptr) != MPG123_OK ||
+        mpg123_open_handle(handle_, this) != MPG123_OK) {
+        return refuse(mpg123_strerror(handle_));
+    }
+    long rate = 0;
+    int channels = 0;
+    int encoding = 0;
+    if (mpg123_getformat(handle_, &rate, &channels, &encoding) != MPG123_OK) {
+        return refuse(mpg123_strerror(handle_));
+    }
+    // The rate stays for the whole file: a stream that changes it midway is resampled.
+    mpg123_format_none(handle_);
+    mpg123_format(handle_, rate, MPG123_STEREO, MPG123_ENC_FLOAT_32);
+    rate_ = static_cast<int>(rate);
+    if (!decodeSome(pending_)) {
+        return refuse("no sound could be decoded");
+    }
+    const off_t length = mpg123_length(handle_);
+    estimatedFrames_ = std::max<std::int64_t>(length > 0 ? length : 0,
+                                              static_cast<std::int64_t>(pending_.size() / 2));
+    return kOk;
+}
+
+bool Mp3Decoder::decodeSome(std::vector<float>& out) {
+    const std::size_t base = out.size();
+    while (!ended_) {
+        out.resize(base + 2 * kBlockFrames);
+        std::size_t bytes = 0;
+        const int code = mpg123_read(handle_, reinterpret_cast<unsigned char*>(out.data() + base),
+                                     2 * kBlockFrames * sizeof(float), &bytes);
+        out.resize(base + bytes / sizeof(float));
+        // A damaged stream ends where libmpg123 gives up on it.
+        if (code != MPG123_OK && code != MPG123_NEW_FORMAT) {
+            ended_ = true;
+            if (code != MPG123_DONE) {
+                error_ = mpg123_strerror(handle_);
+            }
+        }
+        if (out.size() > base) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Mp3Decoder::decode(std::vector<float>& out) {
+    if (!pending_.empty()) {
+        out.insert(out.end(), pending_.begin(), pending_.end());
+        nextFrame_ += static_cast<std::int64_t>(pending_.size() / 2);
+        pending_.clear();
+        return true;
+    }
+    const std::size_t base = out.size();
+    if (!decodeSome(out)) {
+        return false;
+    }
+    nextFrame_ += static_cast<std::int64_t>((out.size() - base) / 2);
+    return true;
+}
+
+void Mp3Decoder::seek(std::int64_t frame) {
+    if (handle_ == nullptr || (frame == nextFrame_ && !ended_)) {
+        return;
+    }
+    pending_.clear();
+    ended_ = false;
+    const off_t reached = mpg123_seek(handle_, static_cast<off_t>(frame), SEEK_SET);
+    if (reached < 0) {
+        // Beyond the end, or a stream too damaged to find the frame: nothing more to play.
+        ended_ = true;
+        nextFrame_ = frame;
+        return;
+    }
+    nextFrame_ = reached;
+}
+
+}  // namespace media

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "media/AudioDecoder.h"
+
+struct mpg123_handle_struct;
+
+namespace media {
+
+// MPEG audio through libmpg123: gapless (the encoder's delay and padding are not heard), seeks
+// exact to the frame through its frame index, mono heard on both speakers. It reads through our
+// own descriptor, starting at the first frame that findMpegAudio() found, so ID3v2 tags of any
+// size are never read and nothing but MPEG audio is ever taken for it.
+class Mp3Decoder final : public AudioDecoder {
+  public:
+    Mp3Decoder() = default;
+    ~Mp3Decoder() override;
+    Mp3Decoder(const Mp3Decoder&) = delete;
+    Mp3Decoder& operator=(const Mp3Decoder&) = delete;
+
+    const char* name() const override { return "mpg123"; }
+    int open(const FileHandle& file) override;
+    int sampleRate() const override { return rate_; }
+    std::int64_t estimatedFrames() const override { return estimatedFrames_; }
+    const std::string& errorText() const override { return error_; }
+    void seek(std::int64_t frame) override;
+    bool decode(std::vector<float>& out) override;
+    std::int64_t nextFrame() const override { return nextFrame_; }
+
+  private:
+    int refuse(const std::string& why);
+    // Decodes into `out` until at least one frame came or the stream ended.
+    bool decodeSome(std::vector<float>& out);
+    void release();
+
+    static ssize_t readCallback(void* self, void* into, std::size_t bytes);
+    static off_t seekCallback(void* self, off_t offset, int whence);
+
+    mpg123_handle_struct* handle_ = nullptr;
+    FileHandle file_;
+    // The stream libmpg123 sees: the file from its first frame on.
+    std::int64_t base_ = 0;
+    std::int64_t offset_ = 0;
+    std::string error_;
+    int rate_ = 0;
+    std::int64_t estimatedFrames_ = 0;
+    std::int64_t nextFrame_ = 0;
+    bool ended_ = false;
+    // The frames decoded while open() checked that the file holds sound.
+    std::vector<float> pending_;
+};
+
+}  // namespace media
