@@ -8,7 +8,7 @@
 # Usage: bench/run-desktop-benchmark.sh [PLAYER] [--baseline OLD_PLAYER] [--rounds N]
 #            [--cpu-rounds N] [--song-seconds S] [--peers mpg123,mpv,audacious,qmmp]
 # PLAYER defaults to build/release/src/app/xingfan-player (built first when it is the default).
-# A full run (5 rounds, 3 of them playing the 60 s file to its end) takes about half an hour.
+# A full run (5 rounds, 3 of them playing the 60 s file to its end) takes about 40 minutes.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 
