@@ -15,7 +15,8 @@ packages=(
   ffmpeg
 )
 if [[ "${1:-}" == "--bench" || "${1:-}" == "--all" ]]; then
-  packages+=(mpg123 mpv time)
+  # audacious and qmmp are optional peers of the desktop benchmark.
+  packages+=(mpg123 mpv time xdotool x11-utils dbus audacious qmmp)
 fi
 if [[ "${1:-}" == "--fuzz" || "${1:-}" == "--all" ]]; then
   packages+=(clang-14 libclang-rt-14-dev)
