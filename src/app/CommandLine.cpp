@@ -73,4 +73,14 @@ std::optional<int> handleInformationOption(int argc, const char* const* argv, st
     return handleInformationOption(argumentsAfterProgramName(argc, argv), out);
 }
 
+bool namesMediaFile(const QByteArray& paramLine) {
+    QByteArray tail = paramLine.right(4);
+    for (char& c : tail) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return !paramLine.isEmpty() && tail != ".QYL";
+}
+
 }  // namespace app

@@ -13,6 +13,10 @@ namespace app {
 QByteArray joinParamLine(const QList<QByteArray>& arguments);
 QByteArray joinParamLine(int argc, const char* const* argv);
 
+// Whether the joined command line names a media file for the main window to play: anything but
+// nothing and a playlist (a name ending in ".qyl", any case).
+bool namesMediaFile(const QByteArray& paramLine);
+
 // "--help" or "-h", "--version" or "-v" given as the only argument: writes the usage text or the
 // version to `out` and gives the exit code 0, before any instance is looked for. Any other
 // command line gives nothing and starts the player, so these words inside a longer file name

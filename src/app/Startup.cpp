@@ -93,6 +93,11 @@ int run(int argc, char** argv, const Services& services) {
 
     const QByteArray paramLine = joinParamLine(argc, argv);
     media::MediaPlayer player(services.makeDevice());
+    // The sound server's connection and the file's probe go on while the windows are built;
+    // the main window's start of playback takes them up.
+    if (namesMediaFile(paramLine)) {
+        player.prepare(paramLine.toStdString());
+    }
     playlist::PlaylistModel playlist;
     Windows windows = createWindows(player, *dialogs, playlist, paramLine);
     if (!windows.mainWindow) {

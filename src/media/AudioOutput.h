@@ -48,6 +48,14 @@ class AudioOutput {
     // Releases the device. The destructor closes too.
     virtual void close() = 0;
 
+    // Nothing will be written for a while (called after flush()): the device may stop its
+    // clock, so that a sound server can let the card sleep. The next write() starts it again.
+    virtual void rest() {}
+
+    // Whether the device, open since an earlier open(), still works and can take another file
+    // at the same rate without being opened again.
+    virtual bool usable() { return true; }
+
     // Thread-safe: makes a blocked write() or drain() return soon, and every later one return
     // at once, until flush().
     virtual void interrupt() = 0;

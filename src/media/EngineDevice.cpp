@@ -19,14 +19,31 @@ std::unique_ptr<MediaDevice> createEngineDevice() {
 
 EngineDevice::EngineDevice() : EngineDevice(Options{}) {}
 
-EngineDevice::EngineDevice(Options options) : options_(std::move(options)), heard_(kHearBoth) {}
+EngineDevice::EngineDevice(Options options)
+    : options_(std::move(options)), heard_(kHearBoth), idleTimer_([this] { closeIdleOutput(); }) {
+    if (!options_.ffmpeg) {
+        options_.ffmpeg = std::make_shared<FfmpegModule>();
+    }
+}
 
 EngineDevice::~EngineDevice() {
     close();
+    idleTimer_.cancel();
+    const std::lock_guard<std::recursive_mutex> hold(outputLock_);
+    if (outputOpen_) {
+        output_->close();
+        outputOpen_ = false;
+    }
 }
 
 std::string EngineDevice::outputName() const {
     return output_ ? output_->name() : "";
+}
+
+bool EngineDevice::outputOpen() {
+    finishPreparing();
+    const std::lock_guard<std::recursive_mutex> hold(outputLock_);
+    return outputOpen_;
 }
 
 std::string EngineDevice::decoderName() const {
@@ -41,16 +58,54 @@ std::int64_t EngineDevice::framesOf(std::int64_t units) const {
     return units * rate_ / kUnitsPerSecond;
 }
 
+void EngineDevice::prepare(const std::string& likelyFile) {
+    close();
+    prepared_.reset();
+    // While it runs, only this thread touches the output; every call that needs the output
+    // waits for it first.
+    preparing_ = std::thread([this, likelyFile] {
+        Prepared found;
+        found.path = likelyFile;
+        found.code = openDecoderFor(likelyFile, found.decoder, found.detail);
+        if (found.code == kOk) {
+            const std::lock_guard<std::recursive_mutex> hold(outputLock_);
+            if (openOutput(found.decoder->sampleRate())) {
+                output_->rest();
+            } else {
+                found.code = kErrInternal;
+                found.detail = failureDetail_;
+                found.decoder.reset();
+            }
+        }
+        prepared_ = std::move(found);
+    });
+}
+
+void EngineDevice::finishPreparing() {
+    if (preparing_.joinable()) {
+        preparing_.join();
+    }
+}
+
+int EngineDevice::openDecoderFor(const std::string& path, std::unique_ptr<AudioDecoder>& decoder,
+                                 std::string& detail) {
+    return openDecoder(path, options_.decoders, *options_.ffmpeg, decoder, detail);
+}
+
 int EngineDevice::open(const std::string& path) {
     close();
+    const std::lock_guard<std::recursive_mutex> hold(outputLock_);
     failureDetail_.clear();
-    if (!options_.ffmpeg) {
-        options_.ffmpeg = std::make_shared<FfmpegModule>();
-    }
     std::unique_ptr<AudioDecoder> decoder;
-    if (const int code =
-            openDecoder(path, options_.decoders, *options_.ffmpeg, decoder, failureDetail_);
-        code != kOk) {
+    std::optional<Prepared> prepared = std::move(prepared_);
+    prepared_.reset();
+    if (prepared && prepared->path == path) {
+        failureDetail_ = prepared->detail;
+        if (prepared->code != kOk) {
+            return prepared->code;
+        }
+        decoder = std::move(prepared->decoder);
+    } else if (const int code = openDecoderFor(path, decoder, failureDetail_); code != kOk) {
         return code;
     }
     if (!openOutput(decoder->sampleRate())) {
@@ -60,13 +115,26 @@ int EngineDevice::open(const std::string& path) {
     rate_ = decoder_->sampleRate();
     lengthUnits_ = unitsOf(decoder_->estimatedFrames());
     positionUnits_ = 0;
+    // Stopped until play(), like any halt.
+    goIdle();
     return kOk;
 }
 
 bool EngineDevice::openOutput(int rate) {
+    idle_ = false;
+    idleTimer_.cancel();
+    if (outputOpen_ && outputRate_ == rate && output_->usable()) {
+        return true;
+    }
+    if (outputOpen_) {
+        output_->close();
+        outputOpen_ = false;
+    }
     if (output_) {
         // The kind was chosen with the first file; it stays.
         if (output_->open(rate)) {
+            outputOpen_ = true;
+            outputRate_ = rate;
             return true;
         }
         failureDetail_ = output_->errorText();
@@ -84,6 +152,8 @@ bool EngineDevice::openOutput(int rate) {
                              reasons.c_str());
             }
             output_ = std::move(output);
+            outputOpen_ = true;
+            outputRate_ = rate;
             return true;
         }
         reasons += (reasons.empty() ? "" : "; ") + output->errorText();
@@ -126,13 +196,39 @@ std::vector<EngineDevice::OutputCandidate> EngineDevice::outputCandidates() cons
 }
 
 void EngineDevice::close() {
+    finishPreparing();
+    const std::lock_guard<std::recursive_mutex> hold(outputLock_);
     endSession();
     if (decoder_) {
         decoder_.reset();
-        output_->close();
+        if (outputFailed_) {
+            // A broken output is not kept for the next file.
+            output_->close();
+            outputOpen_ = false;
+        }
+        goIdle();
     }
     outputFailed_ = false;
     positionUnits_ = lengthUnits_ = 0;
+}
+
+void EngineDevice::goIdle() {
+    if (!outputOpen_ || idle_) {
+        return;
+    }
+    output_->rest();
+    idle_ = true;
+    idleTimer_.arm(options_.idleClose);
+}
+
+void EngineDevice::closeIdleOutput() {
+    const std::lock_guard<std::recursive_mutex> hold(outputLock_);
+    // Something may have started playing between the timer's end and this lock.
+    if (idle_ && !session_ && outputOpen_) {
+        output_->close();
+        outputOpen_ = false;
+        idle_ = false;
+    }
 }
 
 void EngineDevice::endSession() {
@@ -152,6 +248,7 @@ void EngineDevice::poll() {
     if (!session_) {
         return;
     }
+    const std::lock_guard<std::recursive_mutex> hold(outputLock_);
     if (session_->failed()) {
         positionUnits_ = playingPosition();
         endSession();
@@ -161,6 +258,7 @@ void EngineDevice::poll() {
         refineLength();
         positionUnits_ = lengthUnits_;
         endSession();
+        goIdle();
     }
 }
 
@@ -176,12 +274,18 @@ std::int64_t EngineDevice::playingPosition() {
 }
 
 int EngineDevice::play() {
+    const std::lock_guard<std::recursive_mutex> hold(outputLock_);
     poll();
     if (outputFailed_) {
         return kErrInternal;
     }
     if (!decoder_ || session_) {
         return kOk;
+    }
+    // After an idle spell the output was closed: open it again, as it was.
+    if (!openOutput(rate_)) {
+        outputFailed_ = true;
+        return kErrInternal;
     }
     if (positionUnits_ >= lengthUnits_) {
         positionUnits_ = 0;
@@ -196,6 +300,7 @@ int EngineDevice::play() {
 }
 
 int EngineDevice::stop() {
+    const std::lock_guard<std::recursive_mutex> hold(outputLock_);
     poll();
     if (outputFailed_) {
         return kErrInternal;
@@ -203,16 +308,21 @@ int EngineDevice::stop() {
     if (session_) {
         positionUnits_ = playingPosition();
         endSession();
+        goIdle();
     }
     return kOk;
 }
 
 int EngineDevice::seek(std::int64_t position) {
+    const std::lock_guard<std::recursive_mutex> hold(outputLock_);
     poll();
     if (outputFailed_) {
         return kErrInternal;
     }
-    endSession();
+    if (session_) {
+        endSession();
+        goIdle();
+    }
     positionUnits_ = std::clamp<std::int64_t>(position, 0, lengthUnits_);
     return kOk;
 }
@@ -252,6 +362,7 @@ void EngineDevice::command(const std::string& text) {
     const unsigned after = applyChannelCommand(before, parsed);
     heard_.store(after);
     if (session_ && after != before) {
+        const std::lock_guard<std::recursive_mutex> hold(outputLock_);
         // What the output holds was mixed for the old choice; go on from the position heard now
         // so that the new choice is heard at once, not after the output's buffer.
         poll();

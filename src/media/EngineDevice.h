@@ -1,15 +1,19 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "media/AudioOutput.h"
 #include "media/DecoderChoice.h"
+#include "media/IdleTimer.h"
 #include "media/MediaDevice.h"
 
 namespace media {
@@ -23,6 +27,10 @@ std::unique_ptr<MediaDevice> createEngineDevice();
 
 // The engine behind createEngineDevice(). Positions come from the output's clock, so they
 // follow what is heard; the length is the container's until the decoder meets the true end.
+//
+// The output outlives the file: closing a file leaves it open, so that the next file at the same
+// rate goes out on the same connection at once. While nothing plays it rests (a sound server may
+// let the card sleep), and after a few idle seconds it is closed; the next play opens it again.
 class EngineDevice final : public MediaDevice {
   public:
     struct Options {
@@ -40,6 +48,8 @@ class EngineDevice final : public MediaDevice {
         // Where the FFmpeg decoder comes from; unset means its usual places, looked at the
         // first time a file needs it.
         std::shared_ptr<FfmpegModule> ffmpeg;
+        // How long the output stays open while nothing plays.
+        std::chrono::milliseconds idleClose = std::chrono::seconds(5);
     };
 
     EngineDevice();
@@ -48,6 +58,9 @@ class EngineDevice final : public MediaDevice {
     EngineDevice(const EngineDevice&) = delete;
     EngineDevice& operator=(const EngineDevice&) = delete;
 
+    // Connects the output and probes `likelyFile` on a thread of its own; open() of the same
+    // path then takes what it found.
+    void prepare(const std::string& likelyFile) override;
     int open(const std::string& path) override;
     void close() override;
     bool isOpen() const override { return decoder_ != nullptr; }
@@ -74,6 +87,8 @@ class EngineDevice final : public MediaDevice {
     std::string decoderName() const;
     // Why the last open or the output failed, in FFmpeg's or the sound system's words.
     const std::string& failureDetail() const { return failureDetail_; }
+    // Whether the output is open now (it stays open for a while after a file closes).
+    bool outputOpen();
 
   private:
     struct OutputCandidate {
@@ -82,7 +97,25 @@ class EngineDevice final : public MediaDevice {
         bool lastResort;
     };
 
+    // What prepare() found for its file.
+    struct Prepared {
+        std::string path;
+        int code = kOk;
+        std::unique_ptr<AudioDecoder> decoder;
+        std::string detail;
+    };
+
+    // Waits for prepare()'s thread, if one runs.
+    void finishPreparing();
+    int openDecoderFor(const std::string& path, std::unique_ptr<AudioDecoder>& decoder,
+                       std::string& detail);
+    // The output, open at `rate`: the one already open when it can take that rate, else opened
+    // (again).
     bool openOutput(int rate);
+    // Nothing plays now: the output rests and closes after the idle spell.
+    void goIdle();
+    // Runs on the idle timer's thread.
+    void closeIdleOutput();
     // The outputs to try, in priority order: the forced one alone, or PulseAudio, ALSA, null.
     std::vector<OutputCandidate> outputCandidates() const;
     // Takes in what the playback threads reported: the end, or a failed output.
@@ -94,7 +127,12 @@ class EngineDevice final : public MediaDevice {
     std::int64_t framesOf(std::int64_t units) const;
 
     Options options_;
+    // Held by every call that touches the output, and by the idle timer when it closes it.
+    std::recursive_mutex outputLock_;
     std::unique_ptr<AudioOutput> output_;
+    bool outputOpen_ = false;
+    int outputRate_ = 0;
+    bool idle_ = false;
     std::unique_ptr<AudioDecoder> decoder_;
     std::unique_ptr<PlaybackSession> session_;
     std::atomic<unsigned> heard_;
@@ -110,6 +148,10 @@ class EngineDevice final : public MediaDevice {
     std::int64_t lastReported_ = 0;
     std::string failureDetail_;
     std::function<void()> endListener_;
+    std::thread preparing_;
+    std::optional<Prepared> prepared_;
+    // Last: its thread must end before the members it reaches go.
+    IdleTimer idleTimer_;
 };
 
 }  // namespace media

@@ -22,6 +22,10 @@ class MediaDevice {
   public:
     virtual ~MediaDevice() = default;
 
+    // A hint that `likelyFile` will be opened soon: a device may start the slow part of the
+    // work (connecting its output, probing the file) in the background, for open() to take up
+    // when it names the same path. open() gives the same results with or without it.
+    virtual void prepare(const std::string& likelyFile) { (void)likelyFile; }
     // Opens the file named by `path` (bytes exactly as the file system has them), stopped at
     // position 0. An open file is closed first; after a failure no file is open.
     virtual int open(const std::string& path) = 0;

@@ -43,6 +43,10 @@ void MediaPlayer::Open() {
     check(device_->open(effectiveName(fileName_)));
 }
 
+void MediaPlayer::prepare(const std::string& fileName) {
+    device_->prepare(effectiveName(fileName));
+}
+
 void MediaPlayer::Close() {
     if (device_->isOpen()) {
         device_->close();
@@ -89,11 +93,17 @@ media::Mode MediaPlayer::Mode() {
     return playing ? media::Mode::Playing : media::Mode::Stopped;
 }
 
-void MediaPlayer::sendCommand(const std::string& text) { device_->command(text); }
+void MediaPlayer::sendCommand(const std::string& text) {
+    device_->command(text);
+}
 
-void MediaPlayer::waveOutSetVolume(std::uint32_t word) { device_->setWaveVolume(word); }
+void MediaPlayer::waveOutSetVolume(std::uint32_t word) {
+    device_->setWaveVolume(word);
+}
 
-void MediaPlayer::auxSetVolume(std::uint32_t word) { device_->setAuxVolume(word); }
+void MediaPlayer::auxSetVolume(std::uint32_t word) {
+    device_->setAuxVolume(word);
+}
 
 void MediaPlayer::requireOpen() const {
     if (!device_->isOpen()) {

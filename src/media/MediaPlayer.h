@@ -45,6 +45,9 @@ class MediaPlayer {
     // Closes an open device, then opens FileName(), stopped at 0. A leading blank (the command
     // line adds one) is ignored when the name as given does not exist.
     void Open();
+    // A hint that a file of this name will be opened soon, so that the device can start on it in
+    // the background (see MediaDevice::prepare). Changes nothing that can be seen.
+    void prepare(const std::string& fileName);
     // Closes an open device, else does nothing; never raises.
     void Close();
     void Play();

@@ -14,6 +14,10 @@ namespace {
 constexpr pa_usec_t kTargetLatency = 300 * PA_USEC_PER_MSEC;
 // Sound is asked for and written in blocks of this size: every block wakes two threads.
 constexpr pa_usec_t kRequestSize = 100 * PA_USEC_PER_MSEC;
+// How much the server waits for before it starts playing, at a start and after the end of a
+// file: little, so that the next file is heard at once. The decoder fills the rest of the
+// buffer far faster than it plays.
+constexpr pa_usec_t kStartBuffer = 20 * PA_USEC_PER_MSEC;
 // How long a server may take to answer while connecting or flushing.
 constexpr pa_usec_t kConnectTimeout = 3 * PA_USEC_PER_SEC;
 constexpr std::size_t kFrameBytes = 2 * sizeof(float);
@@ -57,6 +61,7 @@ bool PulseOutput::open(int rate) {
     writtenSinceFlush_ = 0;
     interrupted_ = false;
     timedOut_ = false;
+    corked_ = false;
     loop_ = pa_threaded_mainloop_new();
     if (loop_ == nullptr || pa_threaded_mainloop_start(loop_) < 0) {
         error_ = "cannot start the PulseAudio main loop";
@@ -124,7 +129,7 @@ bool PulseOutput::connectStream() {
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<std::uint32_t>(-1);
     attr.tlength = static_cast<std::uint32_t>(pa_usec_to_bytes(kTargetLatency, &spec));
-    attr.prebuf = static_cast<std::uint32_t>(-1);
+    attr.prebuf = static_cast<std::uint32_t>(pa_usec_to_bytes(kStartBuffer, &spec));
     attr.minreq = static_cast<std::uint32_t>(pa_usec_to_bytes(kRequestSize, &spec));
     attr.fragsize = static_cast<std::uint32_t>(-1);
     const auto flags =
@@ -201,6 +206,7 @@ bool PulseOutput::write(const float* samples, std::size_t frames) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(samples);
     std::size_t left = frames * kFrameBytes;
     LoopLock lock(loop_);
+    wake();
     while (left > 0) {
         if (interrupted_) {
             return false;
@@ -253,6 +259,7 @@ bool PulseOutput::drain() {
         return false;
     }
     LoopLock lock(loop_);
+    wake();  // a corked stream would never drain
     auto* operation = pa_stream_drain(
         stream_, [](pa_stream*, int, void* self) { signalLoop(self); }, this);
     return waitFor(operation) || fail("draining the PulseAudio stream failed");
@@ -273,6 +280,37 @@ void PulseOutput::flush() {
             stream_, [](pa_stream*, int, void* self) { signalLoop(self); }, this));
         stopTimer();
     }
+}
+
+void PulseOutput::rest() {
+    if (stream_ == nullptr) {
+        return;
+    }
+    LoopLock lock(loop_);
+    if (!corked_ && streamUsable()) {
+        if (pa_operation* operation = pa_stream_cork(stream_, 1, nullptr, nullptr)) {
+            pa_operation_unref(operation);
+            corked_ = true;
+        }
+    }
+}
+
+void PulseOutput::wake() {
+    if (corked_ && streamUsable()) {
+        // The server takes requests in order: what is written next plays after the uncork.
+        if (pa_operation* operation = pa_stream_cork(stream_, 0, nullptr, nullptr)) {
+            pa_operation_unref(operation);
+        }
+    }
+    corked_ = false;
+}
+
+bool PulseOutput::usable() {
+    if (stream_ == nullptr) {
+        return false;
+    }
+    LoopLock lock(loop_);
+    return streamUsable();
 }
 
 void PulseOutput::startTimer() {
@@ -313,6 +351,7 @@ void PulseOutput::close() {
             pa_stream_disconnect(stream_);
             pa_stream_unref(stream_);
             stream_ = nullptr;
+            corked_ = false;
         }
         if (context_ != nullptr) {
             pa_context_set_state_callback(context_, nullptr, nullptr);

@@ -35,6 +35,9 @@ class PulseOutput final : public AudioOutput {
     void flush() override;
     void close() override;
     void interrupt() override;
+    // Corks the stream: a corked stream does not keep the sink running.
+    void rest() override;
+    bool usable() override;
     std::string errorText() const override { return error_; }
 
   private:
@@ -48,6 +51,8 @@ class PulseOutput final : public AudioOutput {
     // With the loop locked: sets timedOut_ after a while, so that no wait lasts for ever.
     void startTimer();
     void stopTimer();
+    // With the loop locked: uncorks a resting stream.
+    void wake();
 
     static void signalLoop(void* self);
 
@@ -59,6 +64,7 @@ class PulseOutput final : public AudioOutput {
     std::int64_t writtenSinceFlush_ = 0;
     std::atomic<bool> interrupted_{false};
     bool timedOut_ = false;
+    bool corked_ = false;
     std::string error_;
 };
 

@@ -87,6 +87,18 @@ bool commit(QSettings& settings) {
     return false;
 }
 
+// Whether `parts` and every key above it bear their marks.
+bool keysMarked(const QSettings& settings, const QStringList& parts) {
+    QString path;
+    for (const QString& part : parts) {
+        path = join(path, escapeName(part));
+        if (!settings.contains(join(path, kKeyMark))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Adds the marks of `parts` and every key above it that lacks one.
 void markKeys(QSettings& settings, const QStringList& parts) {
     QString path;
@@ -238,8 +250,14 @@ void Registry::WriteString(const QString& name, const QString& value) {
         throw RegistryError(
             QStringLiteral("无法写入注册表 %1：文件 %2 不可写").arg(describe(name), fileName_));
     }
+    const QString key = join(storedKeyPath(currentPath_), storedValueName(name));
+    // The value is there already: the file stays as it is (no rewrite, no new time stamp).
+    if (keysMarked(*store, keyParts(currentPath_)) && store.contains(key) &&
+        store->value(key).typeId() == QMetaType::QString && store->value(key).toString() == value) {
+        return;
+    }
     markKeys(*store, keyParts(currentPath_));
-    store->setValue(join(storedKeyPath(currentPath_), storedValueName(name)), value);
+    store->setValue(key, value);
     if (!commit(*store)) {
         throw RegistryError(
             QStringLiteral("无法写入注册表 %1：无法保存文件 %2").arg(describe(name), fileName_));

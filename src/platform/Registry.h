@@ -51,7 +51,8 @@ class Registry {
     QString ReadString(const QString& name) const;
     bool ValueExists(const QString& name) const;
     // Writes `value` under `name` of the current key (creating the key when missing); raises
-    // RegistryError when the store cannot be written.
+    // RegistryError when the store cannot be written. Writing the value that is stored already
+    // leaves the file untouched, but still fails when the store could not be written.
     void WriteString(const QString& name, const QString& value);
 
     bool KeyExists(const QString& path) const;

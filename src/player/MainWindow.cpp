@@ -9,8 +9,10 @@
 #include <QToolButton>
 #include <utility>
 
+#include "media/MediaPlayer.h"
 #include "platform/ErrorReport.h"
 #include "platform/TrackBar.h"
+#include "player/EndOfFileNotice.h"
 
 namespace {
 
@@ -45,11 +47,14 @@ MainWindow::MainWindow(media::MediaPlayer& player, platform::Dialogs& dialogs,
     connectHandlers();
     // Client area plus menu bar, and nothing can resize it.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
+    listenForEndOfFile();
     FormCreate();
 }
 
 MainWindow::~MainWindow() {
     Timer->stop();
+    endOfFileNotice_->detach();
+    MediaPlayer.setEndListener({});
 }
 
 void MainWindow::setWindows(PlaylistWindow* playlistWindow, AboutWindow* aboutWindow,
@@ -140,7 +145,6 @@ void MainWindow::connectHandlers() {
 
     connect(Timer, &QTimer::timeout, this, [this] { runReported([this] { TimerTimer(); }); });
 }
-
 
 // Any failure ends the start-up work quietly; what the steps before it did stays done.
 void MainWindow::startUp() {

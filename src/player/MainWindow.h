@@ -4,6 +4,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <functional>
+#include <memory>
 
 #include "about/CdDoorControl.h"
 #include "player/MainWindowControls.h"
@@ -18,6 +19,9 @@ class Dialogs;
 }
 namespace playlist {
 class PlaylistModel;
+}
+namespace playback {
+class EndOfFileNotice;
 }
 
 class PlaylistWindow;
@@ -129,7 +133,8 @@ class MainWindow : public QMainWindow, public MainWindowControls, public playlis
     // and the program may close.
     bool runExitSequence();
 
-    // ---- State -----------------------------------------------------------------------------------
+    // ---- State
+    // -----------------------------------------------------------------------------------
     PlayMode playMode() const { return playMode_; }
     // The current file of the track list (play mode Multi).
     int trackIndex() const { return trackIndex_; }
@@ -208,6 +213,10 @@ class MainWindow : public QMainWindow, public MainWindowControls, public playlis
     void selectLeftChannelAtStart();
     // Shows, opens and starts the file that continueAfterEnd() has just moved to.
     void startFollowingFile();
+    // The device's news that the file in play has ended brings the tick forward to that moment.
+    void listenForEndOfFile();
+    // Runs the tick now, if the timer runs and the open file still stands at its end.
+    void tickAtEndOfFile();
 
     media::MediaPlayer& MediaPlayer;
     platform::Dialogs& dialogs;
@@ -227,4 +236,5 @@ class MainWindow : public QMainWindow, public MainWindowControls, public playlis
     bool repeatOne_ = false;
     int savedVolume_ = 0;
     bool exiting_ = false;
+    std::unique_ptr<playback::EndOfFileNotice> endOfFileNotice_;
 };

@@ -3,9 +3,10 @@
 #include "media/MediaPlayer.h"
 #include "platform/StatusBar.h"
 #include "platform/TrackBar.h"
+#include "player/EndOfFileNotice.h"
+#include "player/MainWindow.h"
 #include "player/PlaybackSupport.h"
 #include "player/TimeText.h"
-#include "player/MainWindow.h"
 
 // The one-second tick and the progress bar as a seek control.
 
@@ -52,4 +53,29 @@ void MainWindow::seekToProgressBar() {
     // A seek leaves the device stopped.
     MediaPlayer.setPosition(bar);
     MediaPlayer.Play();
+}
+
+void MainWindow::listenForEndOfFile() {
+    endOfFileNotice_ = std::make_unique<playback::EndOfFileNotice>(
+        *this, [this] { runReported([this] { tickAtEndOfFile(); }); });
+    MediaPlayer.setEndListener(endOfFileNotice_->listener());
+}
+
+// The news may be stale by the time it arrives: the file was closed, another one opened, the
+// player paused or stopped. Only a tick that would find the end now runs, so the end is handled
+// exactly as the next one-second tick would handle it, only sooner.
+void MainWindow::tickAtEndOfFile() {
+    if (!Timer->isActive()) {
+        return;
+    }
+    media::MediaDevice& device = MediaPlayer.device();
+    std::int64_t position = 0;
+    std::int64_t length = 0;
+    int state = media::kOk;
+    if (!device.isOpen() || device.isPlaying(state) || state != media::kOk ||
+        device.position(position) != media::kOk || device.length(length) != media::kOk ||
+        position != length) {
+        return;
+    }
+    updateProgress();
 }

@@ -57,6 +57,26 @@ QByteArray writtenBy(const QList<QByteArray>& arguments, std::optional<int>* cod
     return text;
 }
 
+// What start-up prepares for the main window: a media file, not nothing, not a playlist.
+TEST(ParamLine, NamesAMediaFileUnlessEmptyOrAPlaylist) {
+    const struct {
+        QByteArray line;
+        bool media;
+    } cases[] = {
+        {"", false},
+        {" /m/a.mp3", true},
+        {" /m/list.qyl", false},
+        {" /m/LIST.QyL", false},
+        {" /m/a.qyl.mp3", true},
+        {" qyl", true},
+        {" /m/\xd0\xc7.wav", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        EXPECT_EQ(app::namesMediaFile(c.line), c.media);
+    }
+}
+
 TEST(InformationOptions, HelpAndVersionAnswerAndEndTheStart) {
     struct Case {
         QList<QByteArray> arguments;

@@ -328,6 +328,56 @@ TEST(Registry, WriteReplacesTheFileInsteadOfRewritingIt) {
     EXPECT_NE(s.fileContent(), before);
 }
 
+// A write of what is stored already leaves the file as it is; any difference replaces it.
+TEST(Registry, WritingTheStoredValueLeavesTheFileAlone) {
+    struct Case {
+        const char* what;
+        // Makes the store, then the current key is "k".
+        std::function<void(Store&)> arrange;
+        QString value;
+        bool replaced;
+    };
+    const auto stored = [](const QString& value) {
+        return [value](Store& s) {
+            s.registry.OpenKey("k", true);
+            s.registry.WriteString("v", value);
+        };
+    };
+    const std::vector<Case> cases = {
+        {"the same text", stored("1"), "1", false},
+        {"the same empty text", stored(""), "", false},
+        {"another text", stored("1"), "0", true},
+        {"a missing value", stored("1"), "", true},
+        {"a value that is no string", [](Store& s) { s.writeFile("[k]\n.key=\nv=a, b\n"); }, "a, b",
+         true},
+        {"a key without its mark", [](Store& s) { s.writeFile("[k]\nv=1\n"); }, "1", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Store s;
+        c.arrange(s);
+        s.registry.OpenKey("k", false);
+        struct stat before {};
+        ASSERT_EQ(::stat(QFile::encodeName(s.registry.fileName()).constData(), &before), 0);
+        const QString name = QString::fromUtf8(c.what) == "a missing value" ? "w" : "v";
+        s.registry.WriteString(name, c.value);
+        struct stat after {};
+        ASSERT_EQ(::stat(QFile::encodeName(s.registry.fileName()).constData(), &after), 0);
+        EXPECT_EQ(after.st_ino != before.st_ino, c.replaced);
+        EXPECT_EQ(s.registry.ReadString(name), c.value);
+    }
+}
+
+// Nothing to change is still no success when the store could not have been written.
+TEST(Registry, WritingTheStoredValueStillFailsOnAStoreThatCannotBeWritten) {
+    Store s;
+    s.writeFile("[k]\n.key=\nkept=1\n");
+    const QByteArray lock = QFile::encodeName(s.registry.fileName() + ".lock");
+    ASSERT_EQ(::mkfifo(lock.constData(), 0600), 0);
+    s.registry.OpenKey("k", false);
+    EXPECT_THROW(s.registry.WriteString("kept", "1"), RegistryError);
+}
+
 TEST(Registry, TwoPlayersWritingAtOnceKeepEveryValue) {
     QTemporaryDir dir;
     const int count = 40;

@@ -1,6 +1,7 @@
 #include "support/MainWindowRig.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 
 #include "platform/StatusBar.h"
@@ -75,6 +76,15 @@ void MainWindowRig::playList(const QList<QByteArray>& entries) {
 void MainWindowRig::tick(std::int64_t units) {
     device->advance(units);
     form->TimerTimer();
+}
+
+void MainWindowRig::playOn(std::int64_t units) {
+    device->advance(units);
+    deliverPosted();
+}
+
+void MainWindowRig::deliverPosted() {
+    QCoreApplication::sendPostedEvents();
 }
 
 int MainWindowRig::checkedItem() const {

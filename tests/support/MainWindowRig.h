@@ -65,6 +65,11 @@ class MainWindowRig {
     void openOne(const QByteArray& file);
     void playList(const QList<QByteArray>& entries);
     void tick(std::int64_t units);
+    // Plays on by `units` without a tick, then delivers what was posted to the GUI thread
+    // meanwhile (the device's news of an end).
+    void playOn(std::int64_t units);
+    // Delivers what was posted to the GUI thread.
+    static void deliverPosted();
     // Plays the current file to its end and lets the tick see it.
     void playToEnd() { tick(1'000'000'000); }
 
