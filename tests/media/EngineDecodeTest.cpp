@@ -84,7 +84,10 @@ TEST(EngineDecode, LengthsSeeksAndTheEnd) {
         // Play at the end starts again from the top.
         ASSERT_EQ(device.play(), kOk);
         EXPECT_TRUE(playing(device));
-        std::this_thread::sleep_for(150ms);
+        // Until the sound has moved on a little; a loaded machine may take its time to start.
+        for (int waited = 0; positionOf(device) < 50 && waited < 5000; ++waited) {
+            std::this_thread::sleep_for(1ms);
+        }
         ASSERT_EQ(device.stop(), kOk);
         const std::int64_t stoppedAt = positionOf(device);
         EXPECT_GT(stoppedAt, 0);
