@@ -4,6 +4,7 @@
 #include <QList>
 #include <QMainWindow>
 #include <functional>
+#include <vector>
 
 #include "about/CdDoorControl.h"
 #include "player/MainWindowControls.h"
@@ -18,7 +19,8 @@ class Dialogs;
 }
 namespace playlist {
 class PlaylistModel;
-}
+class PlaylistLoadRecord;
+}  // namespace playlist
 
 class PlaylistWindow;
 class AboutWindow;
@@ -34,10 +36,11 @@ class MainWindow : public QMainWindow, public MainWindowControls, public playlis
     Q_OBJECT
   public:
     // Builds every control, then runs the window's start-up work. `commandLine` is the joined
-    // command line, each argument preceded by one blank.
+    // command line, each argument preceded by one blank. `loadRecord` says whether loading a
+    // playlist failed at start-up, which the exit reads before it writes the default playlist.
     MainWindow(media::MediaPlayer& player, platform::Dialogs& dialogs,
-               playlist::PlaylistModel& playlist, QByteArray commandLine,
-               QWidget* parent = nullptr);
+               playlist::PlaylistModel& playlist, const playlist::PlaylistLoadRecord& loadRecord,
+               QByteArray commandLine, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // The windows created after this one; set by start-up once each exists.
@@ -128,6 +131,12 @@ class MainWindow : public QMainWindow, public MainWindowControls, public playlis
     // Writes the playlist, the settings and the background; true when every step succeeded
     // and the program may close.
     bool runExitSequence();
+    // The session ends (logout, hang-up, Ctrl+C): the steps of the exit sequence unattended.
+    // Each failure goes to stderr and the next step runs; then the program ends.
+    void endSession();
+    // A background file was there but did not load: the exit keeps it unless the user chooses
+    // another picture.
+    bool keepsBackgroundFile() const { return keepBackgroundFile_; }
 
     // ---- State -----------------------------------------------------------------------------------
     PlayMode playMode() const { return playMode_; }
@@ -208,10 +217,13 @@ class MainWindow : public QMainWindow, public MainWindowControls, public playlis
     void selectLeftChannelAtStart();
     // Shows, opens and starts the file that continueAfterEnd() has just moved to.
     void startFollowingFile();
+    // The steps of the exit sequence, in order; each raises on failure.
+    std::vector<std::function<void()>> exitSteps();
 
     media::MediaPlayer& MediaPlayer;
     platform::Dialogs& dialogs;
     playlist::PlaylistModel& playlist;
+    const playlist::PlaylistLoadRecord& loadRecord_;
     about::CdDoorControl door_;
     PlaylistWindow* playlistWindow_ = nullptr;
     AboutWindow* aboutWindow_ = nullptr;
@@ -227,4 +239,5 @@ class MainWindow : public QMainWindow, public MainWindowControls, public playlis
     bool repeatOne_ = false;
     int savedVolume_ = 0;
     bool exiting_ = false;
+    bool keepBackgroundFile_ = false;
 };

@@ -102,6 +102,11 @@ void MainWindow::play() {
 
 
 void MainWindow::startPlayback() {
+    // The program is ending: a command that went on after a box closed by the end of the
+    // session starts nothing.
+    if (exiting_) {
+        return;
+    }
     bool failed = false;
     try {
         if (!paused_) {
