@@ -168,5 +168,7 @@ void MainWindow::endSession() {
         }
     }
     close();
-    QApplication::quit();
+    // Not quit(), which asks every window first and does nothing outside the event loop: exit()
+    // ends the event loop and every loop nested in it, a box's included.
+    QApplication::exit(0);
 }
