@@ -105,6 +105,9 @@ class MainWindow : public QMainWindow, public MainWindowControls, public playlis
     void showAssociationWindow();
     // A second start asked this player to come forward.
     void bringToFront();
+    // While the playlist or about window is open over this one, which takes no input then, the
+    // user who restores or activates this one gets that window back, minimised or not.
+    void bringBackWindowsOverThis();
 
     // ---- Playing from the playlist window (OtherWindows.cpp) -----------------------------------
     void playEntry(int index) override;
@@ -209,6 +212,7 @@ class MainWindow : public QMainWindow, public MainWindowControls, public playlis
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
     void connectHandlers();
