@@ -22,6 +22,7 @@
 #include "media/SimulatedDevice.h"
 #include "platform/Fonts.h"
 #include "platform/QtDialogs.h"
+#include "playlist/DefaultPlaylist.h"
 #include "playlist/PlaylistModel.h"
 
 int main(int argc, char** argv) {
@@ -43,7 +44,8 @@ int main(int argc, char** argv) {
     platform::QtDialogs dialogs;
     media::MediaPlayer player(std::make_unique<media::SimulatedDevice>());
     playlist::PlaylistModel playlist;
-    app::Windows windows = app::createWindows(player, dialogs, playlist, QByteArray());
+    playlist::PlaylistLoadRecord loadRecord;
+    app::Windows windows = app::createWindows(player, dialogs, playlist, loadRecord, QByteArray());
     if (!windows.mainWindow) {
         return 1;
     }

@@ -57,6 +57,8 @@ class AboutWindow : public QWidget {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    // Return, Enter and Escape press "确定", as they do a dialog's default button.
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:

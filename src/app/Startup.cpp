@@ -6,11 +6,15 @@
 
 #include "app/CommandLine.h"
 #include "app/InstanceGuard.h"
+#include "app/SessionEndSignals.h"
 #include "media/MediaPlayer.h"
 #include "platform/AppTitle.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorReport.h"
 #include "platform/Fonts.h"
+#include "platform/Paths.h"
+#include "platform/ReplacementFile.h"
+#include "playlist/DefaultPlaylist.h"
 #include "playlist/PlaylistModel.h"
 
 namespace app {
@@ -35,13 +39,15 @@ bool handOverToRunningInstance(InstanceGuard& guard, platform::Dialogs& dialogs)
 }
 
 Windows createWindows(media::MediaPlayer& player, platform::Dialogs& dialogs,
-                      playlist::PlaylistModel& playlist, const QByteArray& paramLine) {
+                      playlist::PlaylistModel& playlist, playlist::PlaylistLoadRecord& loadRecord,
+                      const QByteArray& paramLine) {
     Windows windows;
     const auto make = [&dialogs](const std::function<void()>& step) {
         platform::runReported(dialogs, nullptr, step);
     };
     make([&] {
-        windows.mainWindow = std::make_unique<MainWindow>(player, dialogs, playlist, paramLine);
+        windows.mainWindow =
+            std::make_unique<MainWindow>(player, dialogs, playlist, loadRecord, paramLine);
         windows.mainWindow->show();
     });
     if (!windows.mainWindow) {
@@ -56,7 +62,7 @@ Windows createWindows(media::MediaPlayer& player, platform::Dialogs& dialogs,
     };
     make([&] {
         windows.playlistWindow =
-            std::make_unique<PlaylistWindow>(mainWindow, mainWindow, dialogs, playlist);
+            std::make_unique<PlaylistWindow>(mainWindow, mainWindow, dialogs, playlist, loadRecord);
     });
     tell();
     make([&] { windows.aboutWindow = std::make_unique<AboutWindow>(mainWindow); });
@@ -87,9 +93,13 @@ int run(int argc, char** argv, const Services& services) {
     if (handOverToRunningInstance(guard, *dialogs)) {
         return 0;
     }
-    // A second player that the user asked for runs without the socket: later starts keep
-    // finding the first one.
+    // A second player that the user asked for waits for the socket and takes it over when the
+    // first one ends (InstanceGuard::tookOver), so later starts find the first one while it runs
+    // and this one after it.
     guard.listen();
+    // What a player killed while writing left in the data folder; a writer still at work keeps
+    // its file.
+    platform::removeStaleTemporaryFiles(platform::Paths::dataDir());
 
     const QByteArray paramLine = joinParamLine(argc, argv);
     media::MediaPlayer player(services.makeDevice());
@@ -99,11 +109,16 @@ int run(int argc, char** argv, const Services& services) {
         player.prepare(paramLine.toStdString());
     }
     playlist::PlaylistModel playlist;
-    Windows windows = createWindows(player, *dialogs, playlist, paramLine);
+    playlist::PlaylistLoadRecord loadRecord;
+    Windows windows = createWindows(player, *dialogs, playlist, loadRecord, paramLine);
     if (!windows.mainWindow) {
         return 0;
     }
     guard.onActivate = [&windows] { windows.mainWindow->WMActivateInstance(); };
+    // A logout, a hang-up or Ctrl+C saves what the exit saves, without asking anybody.
+    SessionEndSignals sessionEnd;
+    QObject::connect(&sessionEnd, &SessionEndSignals::endRequested, windows.mainWindow.get(),
+                     [&windows] { windows.mainWindow->endSession(); });
     QApplication::exec();
     guard.onActivate = nullptr;
     return 0;

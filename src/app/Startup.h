@@ -18,8 +18,9 @@ namespace platform {
 class Dialogs;
 }
 namespace playlist {
+class PlaylistLoadRecord;
 class PlaylistModel;
-}
+}  // namespace playlist
 
 namespace app {
 
@@ -43,9 +44,11 @@ struct Windows {
 
 // Makes the windows, shows the main one and tells it the others. A failure that escapes a
 // window's making goes to the default error report and the next window is made; the windows
-// after the main one need it, so when it fails none of them is made.
+// after the main one need it, so when it fails none of them is made. `loadRecord` lives beside
+// `playlist`: the playlist window records a failed start-up load in it, the exit reads it.
 Windows createWindows(media::MediaPlayer& player, platform::Dialogs& dialogs,
-                      playlist::PlaylistModel& playlist, const QByteArray& paramLine);
+                      playlist::PlaylistModel& playlist, playlist::PlaylistLoadRecord& loadRecord,
+                      const QByteArray& paramLine);
 
 // What the program runs on: the desktop's dialogs and the real engine, or stand-ins.
 struct Services {

@@ -22,11 +22,14 @@ const QColor kWindowColour(65, 190, 174);
 }  // namespace
 
 MainWindow::MainWindow(media::MediaPlayer& player, platform::Dialogs& dialogs,
-                       playlist::PlaylistModel& playlist, QByteArray commandLine, QWidget* parent)
+                       playlist::PlaylistModel& playlist,
+                       const playlist::PlaylistLoadRecord& loadRecord, QByteArray commandLine,
+                       QWidget* parent)
     : QMainWindow(parent),
       MediaPlayer(player),
       dialogs(dialogs),
       playlist(playlist),
+      loadRecord_(loadRecord),
       door_(player),
       commandLine_(std::move(commandLine)) {
     setObjectName("Form1");

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "about/CdDoorControl.h"
 #include "player/MainWindowControls.h"
@@ -19,7 +20,8 @@ class Dialogs;
 }
 namespace playlist {
 class PlaylistModel;
-}
+class PlaylistLoadRecord;
+}  // namespace playlist
 namespace playback {
 class EndOfFileNotice;
 }
@@ -38,10 +40,11 @@ class MainWindow : public QMainWindow, public MainWindowControls, public playlis
     Q_OBJECT
   public:
     // Builds every control, then runs the window's start-up work. `commandLine` is the joined
-    // command line, each argument preceded by one blank.
+    // command line, each argument preceded by one blank. `loadRecord` says whether loading a
+    // playlist failed at start-up, which the exit reads before it writes the default playlist.
     MainWindow(media::MediaPlayer& player, platform::Dialogs& dialogs,
-               playlist::PlaylistModel& playlist, QByteArray commandLine,
-               QWidget* parent = nullptr);
+               playlist::PlaylistModel& playlist, const playlist::PlaylistLoadRecord& loadRecord,
+               QByteArray commandLine, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // The windows created after this one; set by start-up once each exists.
@@ -106,6 +109,9 @@ class MainWindow : public QMainWindow, public MainWindowControls, public playlis
     void showAssociationWindow();
     // A second start asked this player to come forward.
     void bringToFront();
+    // While the playlist or about window is open over this one, which takes no input then, the
+    // user who restores or activates this one gets that window back, minimised or not.
+    void bringBackWindowsOverThis();
 
     // ---- Playing from the playlist window (OtherWindows.cpp) -----------------------------------
     void playEntry(int index) override;
@@ -132,6 +138,12 @@ class MainWindow : public QMainWindow, public MainWindowControls, public playlis
     // Writes the playlist, the settings and the background; true when every step succeeded
     // and the program may close.
     bool runExitSequence();
+    // The session ends (logout, hang-up, Ctrl+C): the steps of the exit sequence unattended.
+    // Each failure goes to stderr and the next step runs; then the program ends.
+    void endSession();
+    // A background file was there but did not load: the exit keeps it unless the user chooses
+    // another picture.
+    bool keepsBackgroundFile() const { return keepBackgroundFile_; }
 
     // ---- State
     // -----------------------------------------------------------------------------------
@@ -205,6 +217,7 @@ class MainWindow : public QMainWindow, public MainWindowControls, public playlis
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
     void connectHandlers();
@@ -217,10 +230,13 @@ class MainWindow : public QMainWindow, public MainWindowControls, public playlis
     void listenForEndOfFile();
     // Runs the tick now, if the timer runs and the open file still stands at its end.
     void tickAtEndOfFile();
+    // The steps of the exit sequence, in order; each raises on failure.
+    std::vector<std::function<void()>> exitSteps();
 
     media::MediaPlayer& MediaPlayer;
     platform::Dialogs& dialogs;
     playlist::PlaylistModel& playlist;
+    const playlist::PlaylistLoadRecord& loadRecord_;
     about::CdDoorControl door_;
     PlaylistWindow* playlistWindow_ = nullptr;
     AboutWindow* aboutWindow_ = nullptr;
@@ -237,4 +253,5 @@ class MainWindow : public QMainWindow, public MainWindowControls, public playlis
     int savedVolume_ = 0;
     bool exiting_ = false;
     std::unique_ptr<playback::EndOfFileNotice> endOfFileNotice_;
+    bool keepBackgroundFile_ = false;
 };

@@ -102,6 +102,11 @@ void MainWindow::play() {
 
 
 void MainWindow::startPlayback() {
+    // The program is ending: a command that went on after a box closed by the end of the
+    // session starts nothing.
+    if (exiting_) {
+        return;
+    }
     bool failed = false;
     try {
         if (!paused_) {
@@ -152,8 +157,13 @@ void MainWindow::handlePlaybackFailure() {
     Timer->stop();
     // A missing or unsupported file: OK goes on with the next file, anything else closes all.
     const auto askToGoOn = [this](const QString& text) {
-        if (dialogs.message(this, text, QStringLiteral("星帆MP3"), platform::Buttons::OkCancel) ==
-            platform::Answer::Ok) {
+        const platform::Answer answer =
+            dialogs.message(this, text, QStringLiteral("星帆MP3"), platform::Buttons::OkCancel);
+        // The session ended while the box was open: the end has closed everything already.
+        if (exiting_) {
+            return;
+        }
+        if (answer == platform::Answer::Ok) {
             continueAfterEnd();
         } else {
             closeAll();

@@ -1,22 +1,45 @@
 #include <QApplication>
+#include <QEvent>
+#include <QPushButton>
 #include <QToolButton>
+#include <QWindow>
+#include <initializer_list>
 
 #include "about/AboutWindow.h"
 #include "association/AssociationWindow.h"
 #include "media/MediaPlayer.h"
 #include "platform/StatusBar.h"
 #include "player/MainWindow.h"
+#include "playlist/ListBoxView.h"
 #include "playlist/PlaylistModel.h"
 #include "playlist/PlaylistWindow.h"
 
 // The playlist, about and association windows as the main window shows them, and playback
 // started from the playlist window.
 
+namespace {
+
+// A window shown over the main one belongs to it for the window manager: it stays above it, is
+// minimised and restored with it and has no task-list entry of its own to get lost behind. Set
+// before the window is shown, so that the manager sees it when it maps the window.
+void keepOver(QWidget& window, QWidget& mainWindow) {
+    window.winId();
+    mainWindow.winId();
+    window.windowHandle()->setTransientParent(mainWindow.windowHandle());
+}
+
+}  // namespace
+
+// The list takes the keys at once: the main window behind it takes none.
 void MainWindow::showPlaylistWindow() {
     if (playlistWindow_ == nullptr) {
         return;
     }
+    keepOver(*playlistWindow_, *this);
     playlistWindow_->show();
+    playlistWindow_->raise();
+    playlistWindow_->activateWindow();
+    playlistWindow_->ListBox->setFocus(Qt::ActiveWindowFocusReason);
     setEnabled(false);
 }
 
@@ -25,9 +48,11 @@ void MainWindow::showAboutWindow() {
     if (aboutWindow_ == nullptr) {
         return;
     }
+    keepOver(*aboutWindow_, *this);
     aboutWindow_->show();
     aboutWindow_->raise();
     aboutWindow_->activateWindow();
+    aboutWindow_->BitBtn2->setFocus(Qt::ActiveWindowFocusReason);
     setEnabled(false);
 }
 
@@ -53,6 +78,30 @@ void MainWindow::bringToFront() {
     showNormal();
     raise();
     activateWindow();
+}
+
+void MainWindow::bringBackWindowsOverThis() {
+    if (isEnabled()) {
+        return;
+    }
+    for (QWidget* window : std::initializer_list<QWidget*>{playlistWindow_, aboutWindow_}) {
+        if (window != nullptr && window->isVisible()) {
+            if (window->isMinimized()) {
+                window->showNormal();
+            }
+            window->raise();
+            window->activateWindow();
+        }
+    }
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    const bool restored = event->type() == QEvent::WindowStateChange && !isMinimized();
+    const bool activated = event->type() == QEvent::ActivationChange && isActiveWindow();
+    if (restored || activated) {
+        bringBackWindowsOverThis();
+    }
 }
 
 void MainWindow::playEntry(int index) {

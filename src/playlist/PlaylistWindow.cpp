@@ -22,13 +22,14 @@ QFont songFont(int pixels) {
 
 PlaylistWindow::PlaylistWindow(playlist::PlaylistPlayer& player, QWidget& mainWindow,
                                platform::Dialogs& dialogs, playlist::PlaylistModel& playlist,
-                               QWidget* parent)
+                               playlist::PlaylistLoadRecord& loadRecord, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
       player_(player),
       mainWindow_(mainWindow),
       dialogs_(dialogs),
-      playlist_(playlist) {
+      playlist_(playlist),
+      loadRecord_(loadRecord) {
     setObjectName("Form2");
     setWindowTitle(QStringLiteral("文件列表"));
     setFixedSize(497, 261);

@@ -9,6 +9,7 @@ class QPushButton;
 class QFrame;
 namespace playlist {
 class ListBoxView;
+class PlaylistLoadRecord;
 class PlaylistModel;
 class PlaylistPlayer;
 }  // namespace playlist
@@ -18,13 +19,14 @@ class PlaylistPlayer;
 //
 // Create it without a parent: the main window is disabled while this one is shown, and Qt
 // disables a child window together with its parent. `mainWindow` is the window that is
-// disabled while this one is shown; `player` starts playback of an entry.
+// disabled while this one is shown; `player` starts playback of an entry. `loadRecord` keeps
+// whether the start-up load failed, so that the exit does not write over the file it failed on.
 class PlaylistWindow : public QWidget {
     Q_OBJECT
   public:
     PlaylistWindow(playlist::PlaylistPlayer& player, QWidget& mainWindow,
                    platform::Dialogs& dialogs, playlist::PlaylistModel& playlist,
-                   QWidget* parent = nullptr);
+                   playlist::PlaylistLoadRecord& loadRecord, QWidget* parent = nullptr);
 
     // ---- Controls ---------------------------------------------------------------------------
     playlist::ListBoxView* ListBox = nullptr;
@@ -50,7 +52,8 @@ class PlaylistWindow : public QWidget {
 
     // ---- Commands -------------------------------------------------------------------------
     // Start-up: the playlist named on the command line is loaded and played, else the default
-    // playlist is loaded. Nothing is reported; an input/output failure closes the window.
+    // playlist is loaded. A default playlist that is there but cannot be read is told in a box
+    // (the exit then leaves it alone); nothing else is reported. A failed load closes the window.
     void loadAtStart();
     void addFiles();
     void saveList();
@@ -92,9 +95,14 @@ class PlaylistWindow : public QWidget {
     QPushButton* makeButton(const char* name, const QString& caption, int top);
 
     void runReported(const std::function<void()>& command);
+    // The two loads of start-up; false when the file is missing or could not be read, which
+    // both record for the exit.
+    bool loadCommandLinePlaylist(const QByteArray& commandLine);
+    bool loadDefaultPlaylist();
 
     playlist::PlaylistPlayer& player_;
     QWidget& mainWindow_;
     platform::Dialogs& dialogs_;
     playlist::PlaylistModel& playlist_;
+    playlist::PlaylistLoadRecord& loadRecord_;
 };

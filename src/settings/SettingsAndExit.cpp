@@ -1,12 +1,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QTimer>
 #include <QToolButton>
+#include <cstdio>
 
 #include "media/MediaPlayer.h"
 #include "platform/Dialogs.h"
+#include "platform/ErrorReport.h"
 #include "platform/Paths.h"
 #include "platform/Registry.h"
 #include "player/MainWindow.h"
@@ -41,15 +44,19 @@ QString readWithDefault(platform::Registry& registry, const QString& name) {
 }  // namespace
 
 // A missing, unreadable or damaged background file is no failure of start-up: the built-in
-// picture stays and the settings are still read.
+// picture stays and the settings are still read. Only a missing one may be written at exit; a
+// file that is there but does not load (a picture on a share that is not mounted, a file another
+// program is writing) is kept until the user chooses a picture.
 void MainWindow::loadBackground() {
     const QString path = backgroundFile();
-    if (!QFile::exists(path)) {
+    const QFileInfo file(path);
+    if (!file.exists() && !file.isSymLink()) {
         return;
     }
     try {
         Image1->setPixmap(QPixmap::fromImage(settings::loadBitmapFile(path)));
     } catch (const settings::PictureError& e) {
+        keepBackgroundFile_ = true;
         qWarning("xingfan-player: %s，仍用内置的背景图", e.what());
     }
 }
@@ -93,6 +100,7 @@ void MainWindow::chooseBackground() {
         return;
     }
     Image1->setPixmap(QPixmap::fromImage(settings::loadBitmapFile(QFile::decodeName(files[0]))));
+    keepBackgroundFile_ = false;
 }
 
 void MainWindow::exitProgram() {
@@ -104,26 +112,63 @@ void MainWindow::exitProgram() {
     QApplication::quit();
 }
 
+// The playlist, the settings, the picture, and the end of the sound: the steps that a close
+// request and the end of the session both run.
+std::vector<std::function<void()>> MainWindow::exitSteps() {
+    return {
+        // A playlist file whose reading failed in this run stays as it is until the user has
+        // changed the list.
+        [this] {
+            playlist::saveDefaultPlaylist(playlist::defaultPlaylistPath(), playlist, loadRecord_);
+        },
+        [this] {
+            platform::Registry registry(platform::Registry::LocalMachine);
+            registry.OpenKey(settings::kSettingsKey, true);
+            registry.WriteString(settings::kBackgroundShown, settings::onOff(backgroundShown()));
+            registry.WriteString(settings::kLoopAll, settings::onOff(loopAll()));
+            registry.CloseKey();
+        },
+        [this] {
+            if (!keepBackgroundFile_) {
+                settings::saveBitmapFile(Image1->pixmap().toImage(), backgroundFile());
+            }
+        },
+        // The end: nothing may sound once the window is gone.
+        [this] {
+            Timer->stop();
+            MediaPlayer.Close();
+        },
+    };
+}
 
 // Each step runs only when the one before it succeeded; a failure is reported and the program
 // goes on, with what was written before it kept.
 bool MainWindow::runExitSequence() {
-    bool ended = false;
-    runReported([&] {
-        playlist::WritePlaylist(playlist::defaultPlaylistPath(), playlist);
+    for (const std::function<void()>& step : exitSteps()) {
+        if (!platform::runReported(dialogs, this, step)) {
+            return false;
+        }
+    }
+    return true;
+}
 
-        platform::Registry registry(platform::Registry::LocalMachine);
-        registry.OpenKey(settings::kSettingsKey, true);
-        registry.WriteString(settings::kBackgroundShown, settings::onOff(backgroundShown()));
-        registry.WriteString(settings::kLoopAll, settings::onOff(loopAll()));
-        registry.CloseKey();
-
-        settings::saveBitmapFile(Image1->pixmap().toImage(), backgroundFile());
-
-        // The end: nothing may sound once the window is gone.
-        Timer->stop();
-        MediaPlayer.Close();
-        ended = true;
-    });
-    return ended;
+// Nobody is there to answer a box: every step runs, a failure is only written down, and the
+// program ends whatever failed. A box that is open now returns when the event loops end, and
+// the commands after it find the program ending (exiting_) and start nothing.
+void MainWindow::endSession() {
+    if (!exiting_) {
+        exiting_ = true;
+        for (const std::function<void()>& step : exitSteps()) {
+            try {
+                step();
+            } catch (...) {
+                std::fprintf(stderr, "xingfan-player: %s\n",
+                             platform::failureText(std::current_exception()).toUtf8().constData());
+            }
+        }
+    }
+    close();
+    // Not quit(), which asks every window first and does nothing outside the event loop: exit()
+    // ends the event loop and every loop nested in it, a box's included.
+    QApplication::exit(0);
 }

@@ -6,7 +6,10 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
+#include <QWindow>
+#include <functional>
 
 #include "about/AboutWindow.h"
 #include "media/MediaPlayer.h"
@@ -165,6 +168,68 @@ TEST(AboutAndDoorTest, LinkLabelsLightUpUnderThePointerAndCalmDownOverTheGroupBo
     send(f.about.GroupBox1, QEvent::MouseMove, emptyPlace);
     EXPECT_EQ(look(f.about.Label4), std::make_tuple(false, false, rest));
     EXPECT_EQ(look(f.about.Label5), std::make_tuple(false, false, rest));
+}
+
+// Shown over a disabled main window, the about window must never get lost: the window manager
+// keeps it with the main window, and restoring or bringing forward the main window brings it
+// back when it was minimised.
+TEST(AboutAndDoorTest, AMinimisedAboutWindowComesBackWithTheMainWindow) {
+    Fixture f;
+    f.form1.show();
+    f.form1.N26->trigger();
+    ASSERT_NE(f.about.windowHandle(), nullptr);
+    EXPECT_EQ(f.about.windowHandle()->transientParent(), f.form1.windowHandle());
+    EXPECT_EQ(f.about.parentWidget(), nullptr) << "a child would be disabled with the main window";
+
+    const std::vector<std::pair<const char*, std::function<void()>>> restorers = {
+        {"the main window restored from the task list",
+         [&] {
+             f.form1.showMinimized();
+             f.form1.showNormal();
+         }},
+        {"a second start brings the player forward", [&] { f.form1.WMActivateInstance(); }},
+    };
+    for (const auto& [name, restore] : restorers) {
+        SCOPED_TRACE(name);
+        f.about.showMinimized();
+        ASSERT_TRUE(f.about.isMinimized());
+        restore();
+        EXPECT_FALSE(f.about.isMinimized());
+        EXPECT_TRUE(f.about.isVisible());
+        EXPECT_FALSE(f.form1.isEnabled());
+    }
+    f.about.BitBtn2->click();
+    EXPECT_TRUE(f.form1.isEnabled());
+}
+
+// "确定" is the window's default button: Return, Enter and Escape press it, whether the key
+// reaches the button that has the focus or the window itself.
+TEST(AboutAndDoorTest, ReturnEnterAndEscapePressOk) {
+    Fixture f;
+    f.form1.show();
+    struct Case {
+        const char* name;
+        Qt::Key key;
+        bool closes;
+    };
+    const std::vector<Case> cases = {
+        {"Return", Qt::Key_Return, true},
+        {"Enter", Qt::Key_Enter, true},
+        {"Escape", Qt::Key_Escape, true},
+        {"a letter", Qt::Key_A, false},
+    };
+    for (const Case& c : cases) {
+        for (const bool toFocus : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (toFocus ? " to the focus" : " to the window"));
+            f.form1.N26->trigger();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&f.about));
+            ASSERT_EQ(QApplication::focusWidget(), f.about.BitBtn2);
+            QTest::keyClick(toFocus ? QApplication::focusWidget() : &f.about, c.key);
+            EXPECT_EQ(f.about.isVisible(), !c.closes);
+            EXPECT_EQ(f.form1.isEnabled(), c.closes);
+            f.about.close();
+        }
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "app/Startup.h"
 #include "media/MediaPlayer.h"
 #include "media/SimulatedDevice.h"
+#include "playlist/DefaultPlaylist.h"
 #include "playlist/PlaylistModel.h"
 #include "support/ScriptedDialogs.h"
 
@@ -12,7 +13,9 @@ TEST(WindowsTest, FourWindowsInOrderAndOnlyTheMainOneShows) {
     testsupport::ScriptedDialogs dialogs;
     media::MediaPlayer player(std::make_unique<media::SimulatedDevice>());
     playlist::PlaylistModel playlist;
-    app::Windows windows = app::createWindows(player, dialogs, playlist, " /music/a.qyl");
+    playlist::PlaylistLoadRecord loadRecord;
+    app::Windows windows =
+        app::createWindows(player, dialogs, playlist, loadRecord, " /music/a.qyl");
     ASSERT_TRUE(windows.mainWindow && windows.playlistWindow && windows.aboutWindow && windows.associationWindow);
     EXPECT_TRUE(windows.mainWindow->isVisible());
     EXPECT_FALSE(windows.playlistWindow->isVisible());

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 #include <csignal>
 
 #include "ListState.h"
@@ -237,6 +239,52 @@ TEST_F(PlaylistWindowTest, FailedSaveIsReportedAndKeepsTheOldFile) {
     EXPECT_EQ(fileBytes(path("old.qyl")), "old\r\n");
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden),
               (QStringList{"old.qyl", "plain"}));
+}
+
+// Shown over a disabled main window, the playlist window never gets lost and takes the keys at
+// once: the window manager keeps it with the main window, restoring or bringing forward the
+// main window brings it back when it was minimised, and the list has the focus.
+TEST_F(PlaylistWindowTest, StaysWithTheMainWindowAndItsListTakesTheKeys) {
+    testsupport::MainWindowRig rig(withPlaylistWindow());
+    PlaylistWindow& form2 = *rig.playlistWindow;
+    rig.playlist.append({"a", "b", "c"});
+    rig.form->show();
+    rig.form->N4Click();
+    // The window opens with the focus in its list, whether or not the window manager has
+    // activated it yet.
+    EXPECT_EQ(form2.focusWidget(), form2.ListBox);
+    ASSERT_NE(form2.windowHandle(), nullptr);
+    EXPECT_EQ(form2.windowHandle()->transientParent(), rig.form->windowHandle());
+    EXPECT_EQ(form2.parentWidget(), nullptr) << "a child would be disabled with the main window";
+
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form2));
+    EXPECT_EQ(QApplication::focusWidget(), form2.ListBox);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(rig.playlist.currentIndex(), 1);
+
+    const std::vector<std::pair<const char*, std::function<void()>>> restorers = {
+        {"the main window restored from the task list",
+         [&] {
+             rig.form->showMinimized();
+             rig.form->showNormal();
+         }},
+        {"a second start brings the player forward", [&] { rig.form->WMActivateInstance(); }},
+    };
+    for (const auto& [name, restore] : restorers) {
+        SCOPED_TRACE(name);
+        form2.showMinimized();
+        ASSERT_TRUE(form2.isMinimized());
+        restore();
+        EXPECT_FALSE(form2.isMinimized());
+        EXPECT_TRUE(form2.isVisible());
+        EXPECT_FALSE(rig.form->isEnabled());
+    }
+    form2.BitBtn8->click();
+    EXPECT_TRUE(rig.form->isEnabled());
+    // Restoring the main window with nothing over it brings back nothing.
+    rig.form->showMinimized();
+    rig.form->showNormal();
+    EXPECT_FALSE(form2.isVisible());
 }
 
 }  // namespace

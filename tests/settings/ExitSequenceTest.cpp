@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QEventLoop>
 #include <QLabel>
 #include <QTimer>
 #include <QToolButton>
@@ -198,6 +199,139 @@ TEST(ExitSequenceTest, AFailingStepIsReportedAndTheProgramGoesOn) {
         }
         w.form->hide();
     }
+    resetFiles();
+}
+
+TEST(ExitSequenceTest, ABackgroundFileThatDidNotLoadIsKeptUnlessAPictureIsChosen) {
+    struct Case {
+        const char* name;
+        std::function<void()> plant;  // what start-up finds at qyl.bmp
+        bool choose;                  // the user chooses a picture before the exit
+        std::optional<QByteArray> after;
+    };
+    const QByteArray damaged = "BM and then nothing of a bitmap";
+    const QByteArray chosen = bitmapBytes(solid(9, 9, Qt::red));
+    const auto plantDamaged = [&] { writeFile(dataFile("qyl.bmp"), damaged); };
+    const std::vector<Case> cases = {
+        {"damaged file: kept", plantDamaged, false, damaged},
+        {"damaged file, a picture chosen: replaced", plantDamaged, true, chosen},
+        {"a link whose end is gone: kept",
+         [] { QFile::link(dataFile("gone/qyl.bmp"), dataFile("qyl.bmp")); }, false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetFiles();
+        c.plant();
+        Window w;
+        EXPECT_TRUE(w.form->keepsBackgroundFile());
+        if (c.choose) {
+            writeFile(dataFile("chosen.bmp"), chosen);
+            w.dialogs.files.push_back({QFile::encodeName(dataFile("chosen.bmp"))});
+            w.form->N17->trigger();
+        }
+        EXPECT_TRUE(w.form->runExitSequence());
+        EXPECT_TRUE(w.dialogs.errors.isEmpty()) << w.dialogs.errors.join('\n').toStdString();
+        const std::optional<QByteArray> saved = readFile(dataFile("qyl.bmp"));
+        if (c.choose) {
+            ASSERT_TRUE(saved.has_value());
+            EXPECT_EQ(asRgb(settings::loadBitmapFile(dataFile("qyl.bmp"))),
+                      asRgb(solid(9, 9, Qt::red)));
+        } else {
+            EXPECT_EQ(saved, c.after);
+        }
+        EXPECT_EQ(QFileInfo(dataFile("qyl.bmp")).isSymLink(), c.after == std::nullopt);
+        // The settings are written all the same.
+        EXPECT_EQ(storedSetting(settings::kLoopAll), "1");
+    }
+    resetFiles();
+}
+
+// The end of the session: every step runs whatever failed before it, a failure is written to
+// stderr and not shown, and the program ends.
+TEST(ExitSequenceTest, SessionEndRunsEveryStepAndEndsWhateverFails) {
+    struct Case {
+        const char* name;
+        QString blocked;  // made a folder, so that it cannot be written
+        bool blockSettings;
+        const char* stderrPart;  // empty: nothing on stderr
+        bool playlistWritten, settingsWritten, pictureWritten;
+    };
+    const std::vector<Case> cases = {
+        {"nothing fails", {}, false, "", true, true, true},
+        {"default playlist", "qyl.qyl", false, "qyl.qyl", false, true, true},
+        {"settings", {}, true, "是否选择背景图", true, false, true},
+        {"background picture", "qyl.bmp", false, "qyl.bmp", true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetFiles();
+        Window w;
+        w.form->show();
+        if (!c.blocked.isEmpty()) {
+            QDir().mkpath(dataFile(c.blocked));
+        }
+        if (c.blockSettings) {
+            blockSettingsStore();
+        }
+        w.playlist.append(QByteArray("/music/new.mp3"));
+        setLoopAll(*w.form, false);
+        startPlaying(w);
+
+        testing::internal::CaptureStderr();
+        w.form->endSession();
+        const std::string errors = testing::internal::GetCapturedStderr();
+
+        if (*c.stderrPart == '\0') {
+            EXPECT_EQ(errors.find("xingfan-player: "), std::string::npos) << errors;
+        } else {
+            EXPECT_NE(errors.find(std::string("xingfan-player: ")), std::string::npos) << errors;
+            EXPECT_NE(errors.find(c.stderrPart), std::string::npos) << errors;
+        }
+        EXPECT_TRUE(w.dialogs.errors.isEmpty());
+        EXPECT_TRUE(w.dialogs.messages.isEmpty());
+        EXPECT_EQ(readFile(dataFile("qyl.qyl")) == QByteArray("/music/new.mp3\r\n"),
+                  c.playlistWritten);
+        EXPECT_EQ(storedSetting(settings::kLoopAll) == QString("0"), c.settingsWritten);
+        EXPECT_EQ(readFile(dataFile("qyl.bmp")).has_value(), c.pictureWritten);
+        EXPECT_FALSE(w.form->isVisible());
+        EXPECT_FALSE(w.device->isOpen());
+        EXPECT_FALSE(w.form->Timer->isActive());
+    }
+    resetFiles();
+}
+
+// A box is open when the session ends: the end runs inside its loop, and whatever the box's
+// caller does with the answer starts no playback and writes nothing more.
+TEST(ExitSequenceTest, SessionEndDuringABoxLeavesNothingToDoAfterIt) {
+    resetFiles();
+    Window w;
+    w.device->addFile("/music/b.mp3", kLength);
+    setLoopAll(*w.form, false);
+    bool ended = false;
+    w.onMessage([&] {
+        if (ended) {
+            return;
+        }
+        ended = true;
+        // The signal arrives while the box waits for an answer.
+        QTimer::singleShot(0, w.form.get(), [&w] { w.form->endSession(); });
+        QEventLoop box;
+        box.exec();  // returns only because the end quits every loop
+    });
+    // Even the answer that would go on with the next file.
+    w.dialogs.answers.push_back(platform::Answer::Ok);
+    w.dialogs.files.push_back({"/music/missing.mp3", "/music/b.mp3"});
+    w.form->N2Click();
+
+    ASSERT_TRUE(ended);
+    EXPECT_FALSE(w.device->isOpen());
+    EXPECT_FALSE(w.device->playing());
+    EXPECT_FALSE(w.form->Timer->isActive());
+    EXPECT_EQ(readFile(dataFile("qyl.qyl")), QByteArray());
+    // A second exit request finds the program ending and writes nothing.
+    QFile::remove(dataFile("qyl.qyl"));
+    w.form->close();
+    EXPECT_FALSE(readFile(dataFile("qyl.qyl")).has_value());
     resetFiles();
 }
 

@@ -14,9 +14,10 @@ MainWindowRig::MainWindowRig(Options options) : player(takeDevice(options)) {
             device->addFile(name, length);
         }
     }
-    form = std::make_unique<MainWindow>(player, dialogs, playlist, options.commandLine);
+    form = std::make_unique<MainWindow>(player, dialogs, playlist, loadRecord, options.commandLine);
     if (options.playlistWindow) {
-        playlistWindow = std::make_unique<PlaylistWindow>(*form, *form, dialogs, playlist);
+        playlistWindow =
+            std::make_unique<PlaylistWindow>(*form, *form, dialogs, playlist, loadRecord);
     }
     if (options.aboutWindow) {
         aboutWindow = std::make_unique<AboutWindow>(*form);

@@ -22,6 +22,7 @@
 #include "platform/StatusBar.h"
 #include "platform/TrackBar.h"
 #include "player/MainWindow.h"
+#include "playlist/DefaultPlaylist.h"
 #include "playlist/PlaylistModel.h"
 #include "playlist/PlaylistWindow.h"
 #include "support/ScriptedDialogs.h"
@@ -89,6 +90,8 @@ class MainWindowRig {
     media::MediaPlayer player;
     ScriptedDialogs dialogs;
     playlist::PlaylistModel playlist;
+    // Whether the playlist window's start-up load failed, as start-up keeps it.
+    playlist::PlaylistLoadRecord loadRecord;
     std::unique_ptr<MainWindow> form;
     std::unique_ptr<PlaylistWindow> playlistWindow;
     std::unique_ptr<AboutWindow> aboutWindow;
