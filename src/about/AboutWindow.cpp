@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QSvgRenderer>
 
+#include "platform/FixedPalette.h"
 
 namespace {
 
@@ -80,9 +81,7 @@ AboutWindow::AboutWindow(QWidget& mainWindow, QWidget* parent)
     setFixedSize(378, 226);
     move(244, 229);
     setFont(makeFont("MS Sans Serif", 11));
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, kWindowColour);
-    setPalette(palette);
+    platform::applyFixedColours(this, kWindowColour);
     setAutoFillBackground(true);
     buildControls();
 }

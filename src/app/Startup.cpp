@@ -10,7 +10,9 @@
 #include "platform/AppTitle.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorReport.h"
+#include "platform/FixedPalette.h"
 #include "platform/Fonts.h"
+#include "platform/PictureRendering.h"
 #include "playlist/PlaylistModel.h"
 
 namespace app {
@@ -66,6 +68,12 @@ Windows createWindows(media::MediaPlayer& player, platform::Dialogs& dialogs,
     return windows;
 }
 
+void applyApplicationLook() {
+    QApplication::setWindowIcon(
+        platform::sharpSvgIcon(QStringLiteral(":/desktop/xingfan-player.svg")));
+    QApplication::setPalette(platform::fixedLightPalette());
+}
+
 int run(int argc, char** argv, const Services& services) {
     // Qt sees only the program's name: an argument that looks like one of Qt's own options is
     // a file name like any other.
@@ -75,6 +83,7 @@ int run(int argc, char** argv, const Services& services) {
     QApplication::setApplicationName(QStringLiteral("xingfan-player"));
     QGuiApplication::setDesktopFileName(QStringLiteral("xingfan-player"));
     platform::installFontSubstitutes();
+    applyApplicationLook();
     // Qt's own Chinese texts for the standard buttons and dialogs.
     QTranslator qtTexts;
     if (qtTexts.load(QStringLiteral("qtbase_zh_CN"),
@@ -99,6 +108,7 @@ int run(int argc, char** argv, const Services& services) {
         return 0;
     }
     guard.onActivate = [&windows] { windows.mainWindow->WMActivateInstance(); };
+    windows.mainWindow->offerMediaControls();
     QApplication::exec();
     guard.onActivate = nullptr;
     return 0;

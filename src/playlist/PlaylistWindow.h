@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QWidget>
 #include <functional>
 
@@ -53,8 +55,15 @@ class PlaylistWindow : public QWidget {
     // playlist is loaded. Nothing is reported; an input/output failure closes the window.
     void loadAtStart();
     void addFiles();
+    // Appends `files` as the add command appends the files chosen in its dialog.
+    void addFiles(const QList<QByteArray>& files);
     void saveList();
     void readList();
+    // Replaces the list with the playlist file `file`, as the read command does with the file
+    // chosen in its dialog.
+    void readList(const QByteArray& file);
+    // Files dropped on the window: a playlist file is read, the other files are appended.
+    void takeDroppedFiles(const QList<QByteArray>& names);
     void deleteSelected();
     void deleteUnselected();
     void moveUp();
@@ -85,6 +94,9 @@ class PlaylistWindow : public QWidget {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     void buildControls();
