@@ -70,6 +70,8 @@ void MainWindow::playEntry(int index) {
     const bool several = playlist.count() != 1;
     meplay4->setEnabled(several);
     meplay5->setEnabled(several);
+    // Started from the playlist window's button, not from one of this window's.
+    noteStateChange();
 }
 
 void MainWindow::playCommandLinePlaylist() {
