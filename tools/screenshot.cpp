@@ -6,12 +6,17 @@
 // OUT-x3.png is the same picture three times as large. With MENUS_PREFIX, each top-level menu is
 // opened and saved as MENUS_PREFIX-<name>.png too, and so are the playlist, about and association
 // windows (MENUS_PREFIX-Form2.png, -about.png, -Form3.png).
+//
+// XINGFAN_SCREENSHOT_DARK=1 hands the application a dark desktop palette (Fusion's dark look)
+// after start-up has given it its own, as a desktop that turns dark while the player runs does.
+// QT_SCALE_FACTOR=2 draws everything twice as large, as on a high-density screen.
 
 #include <QAction>
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPalette>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QTranslator>
@@ -25,6 +30,20 @@
 #include "playlist/DefaultPlaylist.h"
 #include "playlist/PlaylistModel.h"
 
+namespace {
+
+QPalette darkDesktopPalette() {
+    QPalette palette(QColor(53, 53, 53));
+    palette.setColor(QPalette::WindowText, QColor(235, 235, 235));
+    palette.setColor(QPalette::ButtonText, QColor(235, 235, 235));
+    palette.setColor(QPalette::Text, QColor(235, 235, 235));
+    palette.setColor(QPalette::Base, QColor(30, 30, 30));
+    palette.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    return palette;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: %s OUT.png [MENUS_PREFIX]\n", argv[0]);
@@ -36,6 +55,11 @@ int main(int argc, char** argv) {
     char* qtArgv[] = {argv[0], nullptr};
     QApplication application(qtArgc, qtArgv);
     platform::installFontSubstitutes();
+    app::applyApplicationLook();
+    if (qEnvironmentVariableIntValue("XINGFAN_SCREENSHOT_DARK") == 1) {
+        QApplication::setStyle(QStringLiteral("Fusion"));
+        QApplication::setPalette(darkDesktopPalette());
+    }
     QTranslator qtTexts;
     if (qtTexts.load("qtbase_zh_CN", QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         QApplication::installTranslator(&qtTexts);

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QSvgRenderer>
 
+#include "platform/FixedPalette.h"
+
 namespace {
 
 const QColor kWindowColour(183, 177, 243);
@@ -80,9 +82,7 @@ AboutWindow::AboutWindow(QWidget& mainWindow, QWidget* parent)
     setFixedSize(378, 226);
     move(244, 229);
     setFont(makeFont("MS Sans Serif", 11));
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, kWindowColour);
-    setPalette(palette);
+    platform::applyFixedColours(this, kWindowColour);
     setAutoFillBackground(true);
     buildControls();
 }

@@ -11,10 +11,12 @@
 #include "platform/AppTitle.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorReport.h"
+#include "platform/FixedPalette.h"
 #include "platform/Fonts.h"
 #include "platform/Paths.h"
 #include "platform/ReplacementFile.h"
 #include "playlist/DefaultPlaylist.h"
+#include "platform/PictureRendering.h"
 #include "playlist/PlaylistModel.h"
 
 namespace app {
@@ -72,6 +74,12 @@ Windows createWindows(media::MediaPlayer& player, platform::Dialogs& dialogs,
     return windows;
 }
 
+void applyApplicationLook() {
+    QApplication::setWindowIcon(
+        platform::sharpSvgIcon(QStringLiteral(":/desktop/xingfan-player.svg")));
+    QApplication::setPalette(platform::fixedLightPalette());
+}
+
 int run(int argc, char** argv, const Services& services) {
     // Qt sees only the program's name: an argument that looks like one of Qt's own options is
     // a file name like any other.
@@ -81,6 +89,7 @@ int run(int argc, char** argv, const Services& services) {
     QApplication::setApplicationName(QStringLiteral("xingfan-player"));
     QGuiApplication::setDesktopFileName(QStringLiteral("xingfan-player"));
     platform::installFontSubstitutes();
+    applyApplicationLook();
     // Qt's own Chinese texts for the standard buttons and dialogs.
     QTranslator qtTexts;
     if (qtTexts.load(QStringLiteral("qtbase_zh_CN"),
@@ -119,6 +128,7 @@ int run(int argc, char** argv, const Services& services) {
     SessionEndSignals sessionEnd;
     QObject::connect(&sessionEnd, &SessionEndSignals::endRequested, windows.mainWindow.get(),
                      [&windows] { windows.mainWindow->endSession(); });
+    windows.mainWindow->offerMediaControls();
     QApplication::exec();
     guard.onActivate = nullptr;
     return 0;

@@ -56,6 +56,10 @@ struct Services {
     std::function<std::unique_ptr<media::MediaDevice>()> makeDevice;
 };
 
+// What every window of the program shares: the program's icon, and the fixed light colours
+// that keep their texts readable under a dark desktop theme.
+void applyApplicationLook();
+
 // The whole program: the application object, the instance guard, the command line, the
 // windows and the event loop. Always 0.
 int run(int argc, char** argv, const Services& services);

@@ -8,6 +8,7 @@
 #include "association/ShellEntries.h"
 #include "platform/Registry.h"
 #include "platform/ErrorReport.h"
+#include "platform/FixedPalette.h"
 #include "settings/SettingsKeys.h"
 
 namespace {
@@ -44,9 +45,7 @@ AssociationWindow::AssociationWindow(platform::Dialogs& dialogs, QWidget* parent
     QFont normal("MS Sans Serif");
     normal.setPixelSize(11);
     setFont(normal);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, kWindowColour);
-    setPalette(palette);
+    platform::applyFixedColours(this, kWindowColour);
     setAutoFillBackground(true);
     buildControls();
 
@@ -89,7 +88,7 @@ void AssociationWindow::buildControls() {
 
     for (QToolButton* button : {SpeedButton1, SpeedButton2}) {
         button->setFont(boldFont(24));
-        setTextColour(button, kYellow);
+        platform::applyCaptionColours(button, kYellow, platform::darkFaceForYellowCaptions());
     }
 
     // A failed write is reported and the window stays shown.

@@ -1,7 +1,10 @@
 #include "platform/StatusBar.h"
 
+#include <QAccessible>
 #include <QPainter>
 #include <algorithm>
+
+#include "platform/Accessibility.h"
 
 namespace platform {
 
@@ -9,8 +12,9 @@ namespace {
 constexpr int kGap = 2;  // between neighbouring panels and to the bar's top edge
 }
 
-StatusBar::StatusBar(QWidget* parent)
-    : QWidget(parent), color_(palette().color(QPalette::Window)) {}
+StatusBar::StatusBar(QWidget* parent) : QWidget(parent), color_(palette().color(QPalette::Window)) {
+    installAccessibility();
+}
 
 void StatusBar::addPanel(int width, const QString& text) {
     panels_.append(Panel{width, text});
@@ -23,6 +27,10 @@ void StatusBar::setPanelText(int index, const QString& text) {
     }
     panels_[index].text = text;
     update(panelRect(index));
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 QString StatusBar::panelText(int index) const {

@@ -1,6 +1,7 @@
 #include "platform/TrackBar.h"
 
 #include <qdrawutil.h>
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -9,17 +10,25 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "platform/Accessibility.h"
+
 namespace platform {
 
 TrackBar::TrackBar(Qt::Orientation orientation, QWidget* parent)
     : QWidget(parent), orientation_(orientation) {
     setFocusPolicy(Qt::StrongFocus);
+    installAccessibility();
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
 void TrackBar::store(int value) {
+    const int old = position_;
     position_ = std::clamp(value, min_, max_);
     update();
+    if (position_ != old && QAccessible::isActive()) {
+        QAccessibleValueChangeEvent event(this, position_);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void TrackBar::setPosition(int value) {

@@ -7,6 +7,7 @@
 #include "platform/StatusBar.h"
 #include "platform/TrackBar.h"
 #include "player/PlaybackSupport.h"
+#include "player/Pictures.h"
 #include "player/TimeText.h"
 #include "player/MainWindow.h"
 #include "playlist/PlaylistModel.h"
@@ -101,13 +102,13 @@ void MainWindow::startFollowingFile() {
 
 void MainWindow::toggleRepeatOne() {
     if (!repeatOne_) {
-        ToolButton9->setIcon(QIcon(ImageList1.value(kRepeatOnImage)));
+        ToolButton9->setIcon(pictures::buttonIcon(ImageList1.value(kRepeatOnImage)));
         Track->setSelStart(0);
         Track->setSelEnd(kRepeatBandEnd);
         ToolButton9->setToolTip(QStringLiteral("取消循环播放"));
         repeatOne_ = true;
     } else {
-        ToolButton9->setIcon(QIcon(ImageList1.value(kRepeatOffImage)));
+        ToolButton9->setIcon(pictures::buttonIcon(ImageList1.value(kRepeatOffImage)));
         Track->setSelEnd(0);
         repeatOne_ = false;
         ToolButton9->setToolTip(QStringLiteral("循环播放"));

@@ -4,15 +4,18 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLayout>
-#include <QPainter>
 #include <QTimer>
 #include <QToolButton>
 #include <utility>
 
 #include "media/MediaPlayer.h"
+#include "desktop/MprisService.h"
 #include "platform/ErrorReport.h"
+#include "platform/FixedPalette.h"
 #include "platform/TrackBar.h"
 #include "player/EndOfFileNotice.h"
+#include "player/DesktopControls.h"
+#include "player/Pictures.h"
 
 namespace {
 
@@ -38,9 +41,7 @@ MainWindow::MainWindow(media::MediaPlayer& player, platform::Dialogs& dialogs,
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, kWindowColour);
-    setPalette(palette);
+    platform::applyFixedColours(this, kWindowColour);
     setAutoFillBackground(true);
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(11);
@@ -48,6 +49,7 @@ MainWindow::MainWindow(media::MediaPlayer& player, platform::Dialogs& dialogs,
 
     buildControls(this);
     connectHandlers();
+    setAcceptDrops(true);
     // Client area plus menu bar, and nothing can resize it.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     listenForEndOfFile();
@@ -154,16 +156,11 @@ void MainWindow::startUp() {
     try {
         door_.closeAtStart();
 
-        const std::pair<QToolButton*, int> pictures[] = {
+        const std::pair<QToolButton*, int> buttonPictures[] = {
             {ToolButton1, 0}, {ToolButton2, 1}, {ToolButton3, 2}, {ToolButton5, 3},
             {ToolButton7, 4}, {ToolButton9, 6}, {ToolButton8, 8}};
-        for (const auto& [button, index] : pictures) {
-            QPixmap picture(16, 16);
-            picture.fill(Qt::transparent);
-            QPainter painter(&picture);
-            painter.drawPixmap(0, 0, ImageList1.value(index));
-            painter.end();
-            button->setIcon(QIcon(picture));
+        for (const auto& [button, index] : buttonPictures) {
+            button->setIcon(pictures::buttonIcon(ImageList1.value(index)));
         }
 
         playMode_ = PlayMode::None;
@@ -180,6 +177,7 @@ void MainWindow::startUp() {
 
 void MainWindow::runReported(const std::function<void()>& handler) {
     platform::runReported(dialogs, this, handler);
+    noteStateChange();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

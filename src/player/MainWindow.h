@@ -25,6 +25,11 @@ class PlaylistLoadRecord;
 namespace playback {
 class EndOfFileNotice;
 }
+namespace desktop {
+class MprisService;
+}
+class QDBusConnection;
+class DesktopControls;
 
 class PlaylistWindow;
 class AboutWindow;
@@ -55,8 +60,12 @@ class MainWindow : public QMainWindow, public MainWindowControls, public playlis
     // The open dialog for several files: one chosen file plays as a single file, several play
     // in order with a track menu.
     void openSeveral();
+    // Plays `files` as the open dialog for several files plays what was chosen in it.
+    void openSeveral(const QList<QByteArray>& files);
     // The open dialog for one file, which then plays as a single file.
     void openOne();
+    // Plays `file` as the open dialog for one file plays what was chosen in it.
+    void openOne(const QByteArray& file);
     // Plays what is loaded; with nothing loaded, the playlist's first entry, and with an empty
     // playlist too, the open dialog for several files.
     void play();
@@ -170,6 +179,22 @@ class MainWindow : public QMainWindow, public MainWindowControls, public playlis
     // Runs a command whose failure goes to the default error report; the program goes on.
     void runReported(const std::function<void()>& command);
 
+    // ---- The desktop (DesktopControls.cpp, FileDrops.cpp) ------------------------------------
+    // Offers the transport, the current file and the volume to the desktop's media keys and
+    // sound controls on the session bus; without a bus one line on stderr says so and the
+    // player runs on without them.
+    void offerMediaControls();
+    void offerMediaControls(const QDBusConnection& bus);
+    desktop::MprisService* mediaControls() const { return mediaControls_.get(); }
+    // The state may have changed: the desktop's controls hear of it once the current event has
+    // been handled.
+    void noteStateChange();
+    // Files dropped on the window: one plays as the open dialog for one file plays it, several
+    // as the open dialog for several files plays them.
+    void playDroppedFiles(const QList<QByteArray>& names);
+    // The user could reach the window's controls now: it is enabled and no box is open over it.
+    bool takesInput() const;
+
     // ---- The design's handlers: the edge that controls call (MainWindowHandlers.cpp) -------
     void FormCreate();
     void WMActivateInstance();
@@ -218,6 +243,9 @@ class MainWindow : public QMainWindow, public MainWindowControls, public playlis
   protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     void connectHandlers();
@@ -254,4 +282,8 @@ class MainWindow : public QMainWindow, public MainWindowControls, public playlis
     bool exiting_ = false;
     std::unique_ptr<playback::EndOfFileNotice> endOfFileNotice_;
     bool keepBackgroundFile_ = false;
+    // Declared in this order: the service refers to the controls.
+    std::unique_ptr<DesktopControls> desktopControls_;
+    std::unique_ptr<desktop::MprisService> mediaControls_;
+    QTimer* stateChangeNotice_ = nullptr;
 };

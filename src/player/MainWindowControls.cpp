@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "platform/Accessibility.h"
 #include "platform/StatusBar.h"
 #include "platform/TrackBar.h"
 #include "player/Pictures.h"
@@ -79,6 +80,7 @@ void MainWindowControls::buildClientArea(QMainWindow* window) {
         button->setGeometry(place);
         button->setAutoRaise(true);
         button->setToolTip(hint);
+        platform::nameByHint(button);
         button->setIconSize(QSize(16, 16));
         button->setFocusPolicy(Qt::NoFocus);
         return button;
@@ -113,6 +115,7 @@ void MainWindowControls::buildClientArea(QMainWindow* window) {
     Panel3 = makePanel(client, "Panel3", {3, 28, 337, 26}, kGreen);
     Track = new platform::TrackBar(Qt::Horizontal, Panel3);
     Track->setObjectName("Track");
+    Track->setAccessibleName(QStringLiteral("进度"));
     Track->setGeometry(-5, 0, 344, 28);
     Track->setMin(0);
     Track->setMax(10);
@@ -128,6 +131,7 @@ void MainWindowControls::buildClientArea(QMainWindow* window) {
     Panel2 = makePanel(client, "Panel2", {348, 23, 21, 63}, kOlive);
     TrackBar2 = new platform::TrackBar(Qt::Vertical, Panel2);
     TrackBar2->setObjectName("TrackBar2");
+    TrackBar2->setAccessibleName(QStringLiteral("音量"));
     TrackBar2->setGeometry(-1, -6, 24, 71);
     TrackBar2->setMin(0);
     TrackBar2->setMax(65535);

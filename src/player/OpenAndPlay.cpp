@@ -55,6 +55,13 @@ void MainWindow::openSeveral() {
     if (files.isEmpty()) {
         return;
     }
+    openSeveral(files);
+}
+
+void MainWindow::openSeveral(const QList<QByteArray>& files) {
+    if (files.isEmpty()) {
+        return;
+    }
     paused_ = false;
     if (files.size() == 1) {
         loadFile(files.first());
@@ -76,8 +83,12 @@ void MainWindow::openOne() {
     if (files.isEmpty()) {
         return;
     }
+    openOne(files.first());
+}
+
+void MainWindow::openOne(const QByteArray& file) {
     MediaPlayer.Close();
-    loadFile(files.first());
+    loadFile(file);
     playMode_ = PlayMode::Single;
     paused_ = false;
     playBar->setPanelText(4, QStringLiteral("单曲播放"));
@@ -97,9 +108,6 @@ void MainWindow::play() {
     }
     startPlayback();
 }
-
-
-
 
 void MainWindow::startPlayback() {
     // The program is ending: a command that went on after a box closed by the end of the

@@ -95,8 +95,13 @@ void MainWindow::bringBackWindowsOverThis() {
     }
 }
 
+// The playlist and about windows disable this one while they are shown: the desktop's controls
+// follow. Restoring or activating this window brings back a window that is shown over it.
 void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange) {
+        noteStateChange();
+    }
     const bool restored = event->type() == QEvent::WindowStateChange && !isMinimized();
     const bool activated = event->type() == QEvent::ActivationChange && isActiveWindow();
     if (restored || activated) {
@@ -119,6 +124,8 @@ void MainWindow::playEntry(int index) {
     const bool several = playlist.count() != 1;
     meplay4->setEnabled(several);
     meplay5->setEnabled(several);
+    // Started from the playlist window's button, not from one of this window's.
+    noteStateChange();
 }
 
 void MainWindow::playCommandLinePlaylist() {

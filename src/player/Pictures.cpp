@@ -1,8 +1,11 @@
 #include "player/Pictures.h"
 
-#include <QPainter>
-#include <QSvgRenderer>
+#include <QGuiApplication>
+#include <algorithm>
+#include <array>
 #include <cmath>
+
+#include "platform/PictureRendering.h"
 
 // The resources live in a static library; they are registered on first use.
 static void registerPictures() {
@@ -17,15 +20,62 @@ namespace pictures {
 
 namespace {
 
-QPixmap renderSvg(const QString& path) {
+// The highest ratio of the screens: a picture drawn for it stays sharp on every screen.
+qreal screenRatio() {
+    return qGuiApp != nullptr ? qGuiApp->devicePixelRatio() : 1.0;
+}
+
+QPixmap renderPicture(const QString& path) {
     registerPictures();
-    QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QSvgRenderer renderer(path);
-    QPainter painter(&image);
-    renderer.render(&painter);
-    painter.end();
-    return QPixmap::fromImage(image);
+    return platform::renderSvgPicture(path, screenRatio());
+}
+
+constexpr int kTextureWidth = 425;
+constexpr int kTextureHeight = 200;
+
+QImage paintWaterTexture() {
+    QImage image(kTextureWidth, kTextureHeight, QImage::Format_RGB888);
+    const double deep[3] = {150 / 255.0, 196 / 255.0, 232 / 255.0};
+    const double light[3] = {250 / 255.0, 253 / 255.0, 255 / 255.0};
+    // The slow waves run along one direction each: worked out once per column, row or diagonal.
+    std::array<double, kTextureWidth> alongX{};
+    for (int x = 0; x < kTextureWidth; ++x) {
+        alongX[x] = 2.0 * std::sin(x * 0.038 + 1.7);
+    }
+    std::array<double, kTextureHeight> alongY{};
+    for (int y = 0; y < kTextureHeight; ++y) {
+        alongY[y] = 2.2 * std::sin(y * 0.045 + 0.8);
+    }
+    std::array<double, kTextureWidth + kTextureHeight> alongSum{};
+    std::array<double, kTextureWidth + kTextureHeight> alongDifference{};
+    for (int i = 0; i < kTextureWidth + kTextureHeight; ++i) {
+        alongSum[i] = 1.3 * std::sin(i * 0.021);
+        alongDifference[i] = 1.1 * std::sin((i - (kTextureHeight - 1)) * 0.027);
+    }
+    for (int y = 0; y < kTextureHeight; ++y) {
+        uchar* line = image.scanLine(y);
+        for (int x = 0; x < kTextureWidth; ++x) {
+            // Crossing ripples, bent by slower waves, give the bright threads of light that
+            // play on shallow water.
+            const double bendX = alongY[y] + alongSum[x + y];
+            const double bendY = alongX[x] + alongDifference[x - y + kTextureHeight - 1];
+            const double a = std::sin(x * 0.085 + bendX);
+            const double b = std::sin(y * 0.11 + bendY);
+            const double c = std::sin((x * 0.6 + y) * 0.07 + bendX * 0.7 - bendY * 0.5);
+            const double ab = 1.0 - std::fabs(a * b);
+            const double ab2 = ab * ab;
+            const double cc = 1.0 - std::fabs(c);
+            const double cc2 = cc * cc;
+            const double cc4 = cc2 * cc2;
+            const double threads = ab2 * ab2 * ab2 * 0.55 + cc4 * cc4 * 0.45;
+            const double t = std::clamp(0.25 + threads * 0.9, 0.0, 1.0);
+            for (int channel = 0; channel < 3; ++channel) {
+                const double value = deep[channel] + (light[channel] - deep[channel]) * t;
+                line[x * 3 + channel] = static_cast<uchar>(std::lround(value * 255.0));
+            }
+        }
+    }
+    return image;
 }
 
 }  // namespace
@@ -33,72 +83,25 @@ QPixmap renderSvg(const QString& path) {
 QList<QPixmap> imageList() {
     QList<QPixmap> list;
     for (int i = 0; i < 9; ++i) {
-        list.append(renderSvg(QStringLiteral(":/pictures/imagelist-%1.svg").arg(i)));
+        list.append(renderPicture(QStringLiteral(":/pictures/imagelist-%1.svg").arg(i)));
     }
     return list;
 }
 
-QPixmap disabledPicture(const QPixmap& picture) {
-    const QImage source = picture.toImage().convertToFormat(QImage::Format_ARGB32);
-    QImage shape(source.size(), QImage::Format_ARGB32);
-    shape.fill(Qt::transparent);
-    // Only the darker, solid parts of a picture stay visible when it is disabled.
-    for (int y = 0; y < source.height(); ++y) {
-        for (int x = 0; x < source.width(); ++x) {
-            const QRgb pixel = source.pixel(x, y);
-            if (qAlpha(pixel) > 96 && qGray(pixel) < 200) {
-                shape.setPixel(x, y, qRgba(0, 0, 0, 255));
-            }
-        }
-    }
-    QImage result(source.size(), QImage::Format_ARGB32_Premultiplied);
-    result.fill(Qt::transparent);
-    QPainter painter(&result);
-    const auto tinted = [&shape](QColor colour) {
-        QImage copy = shape;
-        QPainter tint(&copy);
-        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        tint.fillRect(copy.rect(), colour);
-        return copy;
-    };
-    painter.drawImage(1, 1, tinted(Qt::white));
-    painter.drawImage(0, 0, tinted(QColor(128, 128, 128)));
-    painter.end();
-    return QPixmap::fromImage(result);
-}
-
-QIcon transportPicture(int number) {
-    const QPixmap normal = renderSvg(QStringLiteral(":/pictures/meplay%1.svg").arg(number));
+QIcon buttonIcon(const QPixmap& picture) {
     QIcon icon;
-    icon.addPixmap(normal, QIcon::Normal);
-    icon.addPixmap(disabledPicture(normal), QIcon::Disabled);
+    icon.addPixmap(picture, QIcon::Normal);
+    icon.addPixmap(platform::disabledLook(picture), QIcon::Disabled);
     return icon;
 }
 
+QIcon transportPicture(int number) {
+    return buttonIcon(renderPicture(QStringLiteral(":/pictures/meplay%1.svg").arg(number)));
+}
+
 QImage waterTexture() {
-    QImage image(425, 200, QImage::Format_RGB888);
-    const QColor deep(150, 196, 232);
-    const QColor light(250, 253, 255);
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            // Crossing ripples, bent by slower waves, give the bright threads of light that
-            // play on shallow water.
-            const double bendX = 2.2 * std::sin(y * 0.045 + 0.8) + 1.3 * std::sin((x + y) * 0.021);
-            const double bendY = 2.0 * std::sin(x * 0.038 + 1.7) + 1.1 * std::sin((x - y) * 0.027);
-            const double a = std::sin(x * 0.085 + bendX);
-            const double b = std::sin(y * 0.11 + bendY);
-            const double c = std::sin((x * 0.6 + y) * 0.07 + bendX * 0.7 - bendY * 0.5);
-            const double threads = std::pow(1.0 - std::fabs(a * b), 6.0) * 0.55 +
-                                   std::pow(1.0 - std::fabs(c), 8.0) * 0.45;
-            const double t = std::clamp(0.25 + threads * 0.9, 0.0, 1.0);
-            image.setPixelColor(
-                x, y,
-                QColor::fromRgbF(deep.redF() + (light.redF() - deep.redF()) * t,
-                                 deep.greenF() + (light.greenF() - deep.greenF()) * t,
-                                 deep.blueF() + (light.blueF() - deep.blueF()) * t));
-        }
-    }
-    return image;
+    static const QImage texture = paintWaterTexture();
+    return texture;
 }
 
 }  // namespace pictures

@@ -9,13 +9,15 @@
 // texture of the background, painted here.
 namespace pictures {
 
-// The nine 16 x 16 pictures of the tool buttons' image list, indexed 0 to 8.
+// The nine 16 x 16 pictures of the tool buttons' image list, indexed 0 to 8, drawn once for the
+// screen's device pixel ratio.
 QList<QPixmap> imageList();
+// A button's icon of `picture`, with the disabled look made from it at its own size.
+QIcon buttonIcon(const QPixmap& picture);
 // The picture of transport button meplay`number` (1 to 9), with its own disabled look.
 QIcon transportPicture(int number);
-// A picture as disabled buttons show it: grey, with a white shadow below and to the right.
-QPixmap disabledPicture(const QPixmap& picture);
-// The built-in background: 425 x 200 pixels, 24-bit, a pale blue and white water texture.
+// The built-in background: 425 x 200 pixels, 24-bit, a pale blue and white water texture,
+// painted once.
 QImage waterTexture();
 
 }  // namespace pictures

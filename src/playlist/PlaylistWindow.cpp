@@ -1,9 +1,16 @@
 #include "playlist/PlaylistWindow.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QPushButton>
+#include <QTimer>
 
+#include "desktop/FileDrop.h"
 #include "platform/ErrorReport.h"
+#include "platform/FixedPalette.h"
 #include "playlist/BevelPanel.h"
 #include "playlist/ListBoxView.h"
 #include "playlist/PlaylistEditing.h"
@@ -34,8 +41,10 @@ PlaylistWindow::PlaylistWindow(playlist::PlaylistPlayer& player, QWidget& mainWi
     setWindowTitle(QStringLiteral("文件列表"));
     setFixedSize(497, 261);
     move(198, 117);
+    setPalette(platform::fixedLightPalette());
     buildControls();
     connectHandlers();
+    setAcceptDrops(true);
     FormCreate();
 }
 
@@ -126,7 +135,11 @@ platform::FileDialogRequest PlaylistWindow::Savenb() {
 }
 
 void PlaylistWindow::addFiles() {
-    playlist::addFiles(playlist_, dialogs_.chooseFiles(this, opennb()));
+    addFiles(dialogs_.chooseFiles(this, opennb()));
+}
+
+void PlaylistWindow::addFiles(const QList<QByteArray>& files) {
+    playlist::addFiles(playlist_, files);
 }
 
 void PlaylistWindow::saveList() {
@@ -142,8 +155,22 @@ void PlaylistWindow::readList() {
     if (chosen.isEmpty()) {
         return;
     }
+    readList(chosen.first());
+}
+
+void PlaylistWindow::readList(const QByteArray& file) {
     playlist_.clear();
-    playlist::ReadPlaylist(chosen.first(), playlist_);
+    playlist::ReadPlaylist(file, playlist_);
+}
+
+void PlaylistWindow::takeDroppedFiles(const QList<QByteArray>& names) {
+    const desktop::PlaylistDrop drop = desktop::playlistDrop(names);
+    if (drop.playlistToRead) {
+        readList(*drop.playlistToRead);
+    }
+    if (!drop.filesToAdd.isEmpty()) {
+        addFiles(drop.filesToAdd);
+    }
 }
 
 void PlaylistWindow::deleteSelected() {
@@ -182,4 +209,35 @@ void PlaylistWindow::runReported(const std::function<void()>& command) {
 void PlaylistWindow::closeEvent(QCloseEvent* event) {
     FormCloseQuery();
     event->accept();
+}
+
+// Files dragged onto the window from the desktop's file manager; refused while a box is open.
+void PlaylistWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (QApplication::activeModalWidget() == nullptr &&
+        !desktop::droppedFileNames(*event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
+}
+
+void PlaylistWindow::dragMoveEvent(QDragMoveEvent* event) {
+    if (QApplication::activeModalWidget() == nullptr) {
+        event->acceptProposedAction();
+    } else {
+        event->ignore();
+    }
+}
+
+// Answered at once; the list changes after the drop, so that the dragging program is not held
+// by a box about an unreadable playlist.
+void PlaylistWindow::dropEvent(QDropEvent* event) {
+    const QList<QByteArray> names = desktop::droppedFileNames(*event->mimeData());
+    if (QApplication::activeModalWidget() != nullptr || names.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    QTimer::singleShot(0, this,
+                       [this, names] { runReported([this, names] { takeDroppedFiles(names); }); });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QWidget>
 #include <functional>
 
@@ -56,8 +58,15 @@ class PlaylistWindow : public QWidget {
     // (the exit then leaves it alone); nothing else is reported. A failed load closes the window.
     void loadAtStart();
     void addFiles();
+    // Appends `files` as the add command appends the files chosen in its dialog.
+    void addFiles(const QList<QByteArray>& files);
     void saveList();
     void readList();
+    // Replaces the list with the playlist file `file`, as the read command does with the file
+    // chosen in its dialog.
+    void readList(const QByteArray& file);
+    // Files dropped on the window: a playlist file is read, the other files are appended.
+    void takeDroppedFiles(const QList<QByteArray>& names);
     void deleteSelected();
     void deleteUnselected();
     void moveUp();
@@ -88,6 +97,9 @@ class PlaylistWindow : public QWidget {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     void buildControls();

@@ -159,7 +159,7 @@ TEST(MainWindowTest, WindowBarsPanelsAndPlayerState) {
     EXPECT_EQ(form.Image1->pixmap().size(), QSize(425, 200));
     ASSERT_EQ(form.ImageList1.size(), 9);
     for (const QPixmap& picture : form.ImageList1) {
-        EXPECT_EQ(picture.size(), QSize(16, 16));
+        EXPECT_EQ(picture.deviceIndependentSize(), QSizeF(16, 16));
     }
 
     EXPECT_EQ(form.Panel3->geometry(), QRect(3, 28, 337, 26));

@@ -25,6 +25,9 @@ void isolateHome() {
     ::setenv("XDG_CONFIG_HOME", qPrintable(root + "/config"), 1);
     ::setenv("XDG_RUNTIME_DIR", qPrintable(root + "/runtime"), 1);
     ::setenv("HOME", qPrintable(root + "/home"), 1);
+    // Nothing reaches the desktop's session bus, also not the players a test starts: a test that
+    // needs a bus starts its own (PrivateSessionBus).
+    ::setenv("DBUS_SESSION_BUS_ADDRESS", qPrintable("unix:path=" + root + "/runtime/no-bus"), 1);
 }
 
 QString homeDir() { return home != nullptr ? home->path() : QString(); }
