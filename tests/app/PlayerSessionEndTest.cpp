@@ -131,6 +131,18 @@ class PlayerSessionEndTest : public ::testing::Test {
     QProcess player;
 };
 
+// The player's own lines on stderr that report a failed step of the exit; the note that there is
+// no session bus for the desktop's media controls is not one of them.
+QStringList failedSteps(const QString& errors) {
+    QStringList failed;
+    for (const QString& line : errors.split('\n')) {
+        if (line.startsWith("xingfan-player: ") && !line.contains("no session bus")) {
+            failed << line;
+        }
+    }
+    return failed;
+}
+
 TEST_F(PlayerSessionEndTest, EachSignalSavesThePlaylistSettingsAndPictureAndEndsWithZero) {
     for (const auto& [name, signal] : {std::pair{"SIGTERM", SIGTERM}, std::pair{"SIGHUP", SIGHUP},
                                        std::pair{"SIGINT", SIGINT}}) {
@@ -141,7 +153,7 @@ TEST_F(PlayerSessionEndTest, EachSignalSavesThePlaylistSettingsAndPictureAndEnds
         // Start-up has written the settings it found missing; what is there now the end writes.
         QDir(at("config")).removeRecursively();
         const QString errors = endWith(signal);
-        EXPECT_FALSE(errors.contains("xingfan-player: ")) << errors.toStdString();
+        EXPECT_TRUE(failedSteps(errors).isEmpty()) << errors.toStdString();
         // The playlist of the command line became the default playlist.
         EXPECT_EQ(bytesOf(dataFile("qyl.qyl")), (at("music/quiet.wav") + "\r\n").toUtf8());
         EXPECT_TRUE(bytesOf(dataFile("qyl.bmp")).startsWith("BM"));
@@ -158,8 +170,9 @@ TEST_F(PlayerSessionEndTest, AStepThatFailsIsWrittenToStderrAndTheRestIsStillSav
     start();
     QDir(at("config")).removeRecursively();
     const QString errors = endWith(SIGTERM);
-    EXPECT_TRUE(errors.contains("xingfan-player: ")) << errors.toStdString();
-    EXPECT_TRUE(errors.contains("qyl.qyl")) << errors.toStdString();
+    const QStringList failed = failedSteps(errors);
+    ASSERT_EQ(failed.size(), 1) << errors.toStdString();
+    EXPECT_TRUE(failed.front().contains("qyl.qyl")) << errors.toStdString();
     EXPECT_TRUE(QFileInfo(dataFile("qyl.qyl")).isDir());
     EXPECT_TRUE(bytesOf(dataFile("qyl.bmp")).startsWith("BM"));
     EXPECT_FALSE(filesUnder("config").isEmpty());
