@@ -6,7 +6,7 @@
 
 namespace {
 
-TEST(ParamLine, ArgumentsAreJoinedEachAfterOneBlank) {
+TEST(CommandLineTest, ArgumentsAreJoinedEachAfterOneBlank) {
     struct Case {
         const char* what;
         QList<QByteArray> arguments;
@@ -33,7 +33,7 @@ TEST(ParamLine, ArgumentsAreJoinedEachAfterOneBlank) {
     }
 }
 
-TEST(ParamLine, ReadsTheRawArgumentVectorAfterTheProgramName) {
+TEST(CommandLineTest, ReadsTheRawArgumentVectorAfterTheProgramName) {
     const char* argv[] = {"xingfan-player", "-reverse", "/music/a b.mp3", nullptr};
     EXPECT_EQ(app::joinParamLine(3, argv), QByteArray(" -reverse /music/a b.mp3"));
     EXPECT_EQ(app::joinParamLine(1, argv), QByteArray());
@@ -58,7 +58,7 @@ QByteArray writtenBy(const QList<QByteArray>& arguments, std::optional<int>* cod
 }
 
 // What start-up prepares for the main window: a media file, not nothing, not a playlist.
-TEST(ParamLine, NamesAMediaFileUnlessEmptyOrAPlaylist) {
+TEST(CommandLineTest, NamesAMediaFileUnlessEmptyOrAPlaylist) {
     const struct {
         QByteArray line;
         bool media;
@@ -77,7 +77,7 @@ TEST(ParamLine, NamesAMediaFileUnlessEmptyOrAPlaylist) {
     }
 }
 
-TEST(InformationOptions, HelpAndVersionAnswerAndEndTheStart) {
+TEST(CommandLineTest, HelpAndVersionAnswerAndEndTheStart) {
     struct Case {
         QList<QByteArray> arguments;
         QByteArray text;
@@ -100,7 +100,7 @@ TEST(InformationOptions, HelpAndVersionAnswerAndEndTheStart) {
     }
 }
 
-TEST(InformationOptions, EveryOtherCommandLineStartsThePlayer) {
+TEST(CommandLineTest, EveryOtherCommandLineStartsThePlayer) {
     const QList<QByteArray> cases[] = {
         {},
         {"/music/a.mp3"},
@@ -121,7 +121,7 @@ TEST(InformationOptions, EveryOtherCommandLineStartsThePlayer) {
     }
 }
 
-TEST(InformationOptions, ReadsTheRawArgumentVector) {
+TEST(CommandLineTest, ReadsTheRawArgumentVector) {
     const char* argv[] = {"xingfan-player", "--version", nullptr};
     std::FILE* out = std::tmpfile();
     ASSERT_NE(out, nullptr);

@@ -30,7 +30,7 @@ void setHandler(int number, void (*handler)(int)) {
 }
 
 // Without the object each of these would end the test process here.
-TEST(SessionEndSignals, EachSignalOfTheSessionsEndBecomesOneQtSignal) {
+TEST(SessionEndSignalsTest, EachSignalOfTheSessionsEndBecomesOneQtSignal) {
     for (const int number : {SIGTERM, SIGHUP, SIGINT}) {
         SCOPED_TRACE(strsignal(number));
         KeptHandler kept(number);
@@ -45,7 +45,7 @@ TEST(SessionEndSignals, EachSignalOfTheSessionsEndBecomesOneQtSignal) {
 }
 
 // A logout may send SIGHUP right after SIGTERM: the exit that the first began runs to its end.
-TEST(SessionEndSignals, LaterSignalsChangeNothing) {
+TEST(SessionEndSignalsTest, LaterSignalsChangeNothing) {
     KeptHandler term(SIGTERM);
     KeptHandler hup(SIGHUP);
     KeptHandler interrupt(SIGINT);
@@ -61,7 +61,7 @@ TEST(SessionEndSignals, LaterSignalsChangeNothing) {
     EXPECT_EQ(spy.at(0).at(0).toInt(), SIGTERM);
 }
 
-TEST(SessionEndSignals, ASignalIgnoredAtStartStaysIgnored) {
+TEST(SessionEndSignalsTest, ASignalIgnoredAtStartStaysIgnored) {
     KeptHandler kept(SIGHUP);
     setHandler(SIGHUP, SIG_IGN);  // as nohup leaves it
     SessionEndSignals session;
@@ -80,7 +80,7 @@ void ownHandler(int) {
     ownHandlerRan = 1;
 }
 
-TEST(SessionEndSignals, TheHandlersBeforeComeBackAndOnlyOneObjectTakesTheSignals) {
+TEST(SessionEndSignalsTest, TheHandlersBeforeComeBackAndOnlyOneObjectTakesTheSignals) {
     KeptHandler kept(SIGTERM);
     setHandler(SIGTERM, ownHandler);
     {
@@ -97,7 +97,7 @@ TEST(SessionEndSignals, TheHandlersBeforeComeBackAndOnlyOneObjectTakesTheSignals
     EXPECT_EQ(ownHandlerRan, 0);
 }
 
-TEST(SessionEndSignals, AfterTheObjectThePreviousHandlerRunsAgain) {
+TEST(SessionEndSignalsTest, AfterTheObjectThePreviousHandlerRunsAgain) {
     KeptHandler kept(SIGTERM);
     setHandler(SIGTERM, ownHandler);
     ownHandlerRan = 0;

@@ -80,7 +80,7 @@ struct Home {
     KeyFile mimeApps() const { return KeyFile::read(xdg.mimeAppsPath()); }
 };
 
-TEST(XdgRegistration, ExecArgumentIsQuotedAndEscapedForTheDesktop) {
+TEST(XdgRegistrationTest, ExecArgumentIsQuotedAndEscapedForTheDesktop) {
     const struct {
         QString path;
         QString execValue;  // as it stands in the file
@@ -101,7 +101,7 @@ TEST(XdgRegistration, ExecArgumentIsQuotedAndEscapedForTheDesktop) {
     }
 }
 
-TEST(XdgRegistration, DesktopEntryStartsThisProgramWithTheFile) {
+TEST(XdgRegistrationTest, DesktopEntryStartsThisProgramWithTheFile) {
     Home home;
     home.xdg.apply(true, true);
     const KeyFile entry = KeyFile::read(home.xdg.desktopFilePath());
@@ -117,7 +117,7 @@ TEST(XdgRegistration, DesktopEntryStartsThisProgramWithTheFile) {
 }
 
 // Every combination, in a sequence that turns each association on and off again.
-TEST(XdgRegistration, OnAndOffLeaveExactlyTheirOwnFilesAndLines) {
+TEST(XdgRegistrationTest, OnAndOffLeaveExactlyTheirOwnFilesAndLines) {
     const struct {
         bool qyl;
         bool mp3;
@@ -158,7 +158,7 @@ TEST(XdgRegistration, OnAndOffLeaveExactlyTheirOwnFilesAndLines) {
     }
 }
 
-TEST(XdgRegistration, OtherProgramsEntriesSurviveOnAndOffUnchanged) {
+TEST(XdgRegistrationTest, OtherProgramsEntriesSurviveOnAndOffUnchanged) {
     const struct {
         const char* name;
         QByteArray text;
@@ -204,7 +204,7 @@ TEST(XdgRegistration, OtherProgramsEntriesSurviveOnAndOffUnchanged) {
     }
 }
 
-TEST(XdgRegistration, Mp3IsAddedBehindTheProgramThatOpensItNow) {
+TEST(XdgRegistrationTest, Mp3IsAddedBehindTheProgramThatOpensItNow) {
     Home home;
     writeAll(home.xdg.mimeAppsPath(),
              "[Default Applications]\naudio/mpeg=vlc.desktop;\n"
@@ -216,7 +216,7 @@ TEST(XdgRegistration, Mp3IsAddedBehindTheProgramThatOpensItNow) {
               QStringList({"vlc.desktop", "xingfan-player.desktop"}));
 }
 
-TEST(XdgRegistration, CachesAreRefreshedOnlyWhenTheirFilesChange) {
+TEST(XdgRegistrationTest, CachesAreRefreshedOnlyWhenTheirFilesChange) {
     Home home;
     const QString data = home.dir.path() + "/data";
     const QString desktopTool = "update-desktop-database -q " + data + "/applications";
@@ -241,7 +241,7 @@ TEST(XdgRegistration, CachesAreRefreshedOnlyWhenTheirFilesChange) {
     }
 }
 
-TEST(XdgRegistration, TheMimeDatabaseLearnsTheQylGlob) {
+TEST(XdgRegistrationTest, TheMimeDatabaseLearnsTheQylGlob) {
     if (QStandardPaths::findExecutable("update-mime-database").isEmpty()) {
         GTEST_SKIP() << "update-mime-database is not installed";
     }
@@ -254,7 +254,7 @@ TEST(XdgRegistration, TheMimeDatabaseLearnsTheQylGlob) {
     EXPECT_FALSE(readAll(globs).contains("*.qyl"));
 }
 
-TEST(XdgRegistration, MissingToolsAreNoFailure) {
+TEST(XdgRegistrationTest, MissingToolsAreNoFailure) {
     QTemporaryDir dir;
     XdgRegistration xdg(kExe, {dir.path() + "/data", dir.path() + "/config"});
     xdg.runTool = [](const QString&, const QStringList& arguments) {
@@ -263,7 +263,7 @@ TEST(XdgRegistration, MissingToolsAreNoFailure) {
     EXPECT_NO_THROW(xdg.apply(true, true));
 }
 
-TEST(XdgRegistration, FilesThatCannotBeWrittenRaiseAndLeaveMimeAppsAlone) {
+TEST(XdgRegistrationTest, FilesThatCannotBeWrittenRaiseAndLeaveMimeAppsAlone) {
     Home home;
     // The data folder is a plain file, so nothing can be created below it.
     writeAll(home.dir.path() + "/data", "not a folder");
@@ -273,7 +273,7 @@ TEST(XdgRegistration, FilesThatCannotBeWrittenRaiseAndLeaveMimeAppsAlone) {
     EXPECT_EQ(readAll(home.xdg.mimeAppsPath()), before);
 }
 
-TEST(XdgRegistration, AnOversizedMimeAppsListIsRefusedAndKept) {
+TEST(XdgRegistrationTest, AnOversizedMimeAppsListIsRefusedAndKept) {
     Home home;
     const QByteArray huge(2 << 20, '#');
     writeAll(home.xdg.mimeAppsPath(), huge);
@@ -281,7 +281,7 @@ TEST(XdgRegistration, AnOversizedMimeAppsListIsRefusedAndKept) {
     EXPECT_EQ(readAll(home.xdg.mimeAppsPath()).size(), huge.size());
 }
 
-TEST(XdgRegistration, RelativeXdgFoldersAreIgnored) {
+TEST(XdgRegistrationTest, RelativeXdgFoldersAreIgnored) {
     const QByteArray savedData = qgetenv("XDG_DATA_HOME");
     const QByteArray savedConfig = qgetenv("XDG_CONFIG_HOME");
     const QString home = QDir::homePath();
@@ -340,7 +340,7 @@ QByteArray programFor(const char* mimeTypes) {
 
 // Whatever opened MP3 files before .mp3 is turned on opens them after, and off takes back
 // exactly what on wrote.
-TEST(XdgRegistration, TurningMp3OnLeavesTheProgramThatOpensMp3Files) {
+TEST(XdgRegistrationTest, TurningMp3OnLeavesTheProgramThatOpensMp3Files) {
     using Files = QList<std::pair<QString, QByteArray>>;
     const struct {
         const char* name;
@@ -410,7 +410,7 @@ TEST(XdgRegistration, TurningMp3OnLeavesTheProgramThatOpensMp3Files) {
     }
 }
 
-TEST(XdgRegistration, Mp3WithNoOtherProgramRecordsNoDefault) {
+TEST(XdgRegistrationTest, Mp3WithNoOtherProgramRecordsNoDefault) {
     Desktop desktop;
     XdgRegistration xdg = desktop.registration();
     xdg.apply(false, true);
@@ -423,7 +423,7 @@ TEST(XdgRegistration, Mp3WithNoOtherProgramRecordsNoDefault) {
 }
 
 // A default the user set after .mp3 went on is theirs: off leaves it.
-TEST(XdgRegistration, ADefaultChangedSinceOnIsLeftByOff) {
+TEST(XdgRegistrationTest, ADefaultChangedSinceOnIsLeftByOff) {
     Desktop desktop;
     desktop.place({{"usr/share/applications/vlc.desktop", programFor("audio/mpeg;")},
                    {"usr/share/applications/mpv.desktop", programFor("audio/mpeg;")}});
@@ -443,7 +443,7 @@ TEST(XdgRegistration, ADefaultChangedSinceOnIsLeftByOff) {
 }
 
 // A damaged record knows of nothing made, so off takes back only the player's own lines.
-TEST(XdgRegistration, ADamagedRecordTakesBackOnlyOwnLines) {
+TEST(XdgRegistrationTest, ADamagedRecordTakesBackOnlyOwnLines) {
     Home home;
     const QByteArray before = "[Default Applications]\ntext/plain=gedit.desktop;\n";
     writeAll(home.xdg.mimeAppsPath(), before);
@@ -457,7 +457,7 @@ TEST(XdgRegistration, ADamagedRecordTakesBackOnlyOwnLines) {
 
 // The files of `cmake --install --prefix ~/.local` lie where the registration writes its own:
 // no step of on and off changes or removes them, and the associations still name the player.
-TEST(XdgRegistration, AnInstalledDesktopEntryIconAndMimeTypeAreNeverTouched) {
+TEST(XdgRegistrationTest, AnInstalledDesktopEntryIconAndMimeTypeAreNeverTouched) {
     Home home;
     QByteArray entry = readAll(":/desktop/xingfan-player.desktop.in");
     entry.replace("@EXEC@", "\"/home/u/.local/bin/xingfan-player\"");

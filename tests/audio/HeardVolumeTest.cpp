@@ -7,7 +7,7 @@
 #include <memory>
 #include <thread>
 
-#include "MediaFixtures.h"
+#include "support/MediaFixtures.h"
 #include "media/EngineDevice.h"
 #include "media/MediaPlayer.h"
 #include "platform/TrackBar.h"

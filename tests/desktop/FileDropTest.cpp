@@ -18,7 +18,7 @@ QMimeData* dropOf(const QList<QUrl>& urls) {
     return data;
 }
 
-TEST(DroppedFileNames, KeepsLocalFilesAsTheirBytesInTheDropsOrder) {
+TEST(FileDropTest, KeepsLocalFilesAsTheirBytesInTheDropsOrder) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QByteArray base = QFile::encodeName(folder.path());
@@ -69,7 +69,7 @@ TEST(DroppedFileNames, KeepsLocalFilesAsTheirBytesInTheDropsOrder) {
     }
 }
 
-TEST(DroppedFileNames, ADropWithoutURLsGivesNothing) {
+TEST(FileDropTest, ADropWithoutURLsGivesNothing) {
     QMimeData text;
     text.setText(QStringLiteral("/music/a.mp3"));
     EXPECT_TRUE(desktop::droppedFileNames(text).isEmpty());
@@ -78,14 +78,14 @@ TEST(DroppedFileNames, ADropWithoutURLsGivesNothing) {
     EXPECT_TRUE(desktop::droppedFileNames(garbage).isEmpty());
 }
 
-TEST(FileDropKinds, MainWindowOpensOneOrSeveral) {
+TEST(FileDropTest, MainWindowOpensOneOrSeveral) {
     EXPECT_EQ(desktop::mainWindowDropKind({}), MainWindowDropKind::Nothing);
     EXPECT_EQ(desktop::mainWindowDropKind({"/a.mp3"}), MainWindowDropKind::OpenOne);
     EXPECT_EQ(desktop::mainWindowDropKind({"/a.qyl"}), MainWindowDropKind::OpenOne);
     EXPECT_EQ(desktop::mainWindowDropKind({"/a.mp3", "/b.mp3"}), MainWindowDropKind::OpenSeveral);
 }
 
-TEST(FileDropKinds, PlaylistWindowReadsTheFirstListAndAddsTheOtherFiles) {
+TEST(FileDropTest, PlaylistWindowReadsTheFirstListAndAddsTheOtherFiles) {
     struct Case {
         const char* what;
         QList<QByteArray> names;

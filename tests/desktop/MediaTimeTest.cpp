@@ -9,7 +9,7 @@ namespace {
 using desktop::microsecondsToUnits;
 using desktop::unitsToMicroseconds;
 
-TEST(MediaTime, ConvertsBetweenUnitsAndMicroseconds) {
+TEST(MediaTimeTest, ConvertsBetweenUnitsAndMicroseconds) {
     struct Case {
         qint64 units;
         qint64 microseconds;
@@ -31,13 +31,13 @@ TEST(MediaTime, ConvertsBetweenUnitsAndMicroseconds) {
     }
 }
 
-TEST(MediaTime, EveryUnitSurvivesTheWayThereAndBack) {
+TEST(MediaTimeTest, EveryUnitSurvivesTheWayThereAndBack) {
     for (qint64 units = -5000; units <= 200000; ++units) {
         ASSERT_EQ(microsecondsToUnits(unitsToMicroseconds(units)), units);
     }
 }
 
-TEST(MediaTime, ExtremeMicrosecondsSaturateInsteadOfOverflowing) {
+TEST(MediaTimeTest, ExtremeMicrosecondsSaturateInsteadOfOverflowing) {
     const qint64 max = std::numeric_limits<qint64>::max();
     const qint64 min = std::numeric_limits<qint64>::min();
     EXPECT_EQ(microsecondsToUnits(max), 9638423778513241);

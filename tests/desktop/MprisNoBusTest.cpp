@@ -10,7 +10,7 @@
 
 namespace {
 
-TEST(MprisWithoutBus, StartReportsOneLineAndGivesNoService) {
+TEST(MprisNoBusTest, StartReportsOneLineAndGivesNoService) {
     const QDBusConnection nowhere = QDBusConnection::connectToBus(
         QStringLiteral("unix:path=/nonexistent/xingfan-no-bus"), QStringLiteral("nowhere"));
     desktoptest::FakePlayerControls controls;
@@ -28,7 +28,7 @@ TEST(MprisWithoutBus, StartReportsOneLineAndGivesNoService) {
     QDBusConnection::disconnectFromBus(QStringLiteral("nowhere"));
 }
 
-TEST(MprisWithoutBus, AProgramWithoutSessionBusRunsOnAfterOneLine) {
+TEST(MprisNoBusTest, AProgramWithoutSessionBusRunsOnAfterOneLine) {
     struct Case {
         const char* what;
         const char* address;  // null: no address at all

@@ -76,7 +76,7 @@ class BusListener : public QObject {
 
 namespace {
 
-class MprisTest : public ::testing::Test {
+class MprisServiceTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { bus_ = new testsupport::PrivateSessionBus; }
     static void TearDownTestSuite() {
@@ -157,9 +157,9 @@ class MprisTest : public ::testing::Test {
     BusListener listener_;
 };
 
-testsupport::PrivateSessionBus* MprisTest::bus_ = nullptr;
+testsupport::PrivateSessionBus* MprisServiceTest::bus_ = nullptr;
 
-TEST_F(MprisTest, TakesItsNameAndDescribesThePlayer) {
+TEST_F(MprisServiceTest, TakesItsNameAndDescribesThePlayer) {
     EXPECT_EQ(service_->busName(), QStringLiteral("org.mpris.MediaPlayer2.xingfan_player"));
     EXPECT_TRUE(client_->interface()->isServiceRegistered(service_->busName()));
     EXPECT_EQ(get(kRoot, "Identity").toString(), QStringLiteral("星帆mp3播放器"));
@@ -175,7 +175,7 @@ TEST_F(MprisTest, TakesItsNameAndDescribesThePlayer) {
     EXPECT_EQ(get(kPlayer, "CanControl"), QVariant(true));
 }
 
-TEST_F(MprisTest, ASecondPlayerAddsItsProcessIdToTheName) {
+TEST_F(MprisServiceTest, ASecondPlayerAddsItsProcessIdToTheName) {
     const QString name = serverName_ + QStringLiteral("-second");
     {
         const QDBusConnection second = bus_->connect(name);
@@ -192,7 +192,7 @@ TEST_F(MprisTest, ASecondPlayerAddsItsProcessIdToTheName) {
     QDBusConnection::disconnectFromBus(name);
 }
 
-TEST_F(MprisTest, CommandsRunOnlyWhereTheirControlIsEnabled) {
+TEST_F(MprisServiceTest, CommandsRunOnlyWhereTheirControlIsEnabled) {
     struct Case {
         const char* interface;
         const char* method;
@@ -222,7 +222,7 @@ TEST_F(MprisTest, CommandsRunOnlyWhereTheirControlIsEnabled) {
     }
 }
 
-TEST_F(MprisTest, PlayPauseRunsWhicheverOfTheTwoButtonsIsEnabled) {
+TEST_F(MprisServiceTest, PlayPauseRunsWhicheverOfTheTwoButtonsIsEnabled) {
     struct Case {
         bool canPlay, canPause;
         QStringList runs;
@@ -241,7 +241,7 @@ TEST_F(MprisTest, PlayPauseRunsWhicheverOfTheTwoButtonsIsEnabled) {
     }
 }
 
-TEST_F(MprisTest, AnOpenModalBoxHoldsBackEveryCommandButRaise) {
+TEST_F(MprisServiceTest, AnOpenModalBoxHoldsBackEveryCommandButRaise) {
     QDialog box;
     box.setWindowModality(Qt::ApplicationModal);
     box.show();
@@ -259,7 +259,7 @@ TEST_F(MprisTest, AnOpenModalBoxHoldsBackEveryCommandButRaise) {
     EXPECT_EQ(controls_.calls, QStringList{"pause"});
 }
 
-TEST_F(MprisTest, SeekAndSetPositionMoveTheProgressBar) {
+TEST_F(MprisServiceTest, SeekAndSetPositionMoveTheProgressBar) {
     const qint64 second = 1000000;
     struct Case {
         const char* what;
@@ -315,7 +315,7 @@ TEST_F(MprisTest, SeekAndSetPositionMoveTheProgressBar) {
     }
 }
 
-TEST_F(MprisTest, PropertiesShowTheState) {
+TEST_F(MprisServiceTest, PropertiesShowTheState) {
     struct Case {
         PlaybackStatus status;
         const char* text;
@@ -351,7 +351,7 @@ TEST_F(MprisTest, PropertiesShowTheState) {
     }
 }
 
-TEST_F(MprisTest, MetadataNamesTheFileByItsBytes) {
+TEST_F(MprisServiceTest, MetadataNamesTheFileByItsBytes) {
     const QByteArray cwd = QFile::encodeName(QDir::currentPath()).toPercentEncoding("/");
     struct Case {
         const char* what;
@@ -388,7 +388,7 @@ TEST_F(MprisTest, MetadataNamesTheFileByItsBytes) {
     EXPECT_TRUE(metadata().isEmpty()) << "nothing loaded";
 }
 
-TEST_F(MprisTest, WritingTheVolumeMovesTheVolumeBar) {
+TEST_F(MprisServiceTest, WritingTheVolumeMovesTheVolumeBar) {
     struct Case {
         double volume;
         bool barEnabled;
@@ -418,7 +418,7 @@ TEST_F(MprisTest, WritingTheVolumeMovesTheVolumeBar) {
     }
 }
 
-TEST_F(MprisTest, PropertiesChangedNamesWhatChangedAndNothingElse) {
+TEST_F(MprisServiceTest, PropertiesChangedNamesWhatChangedAndNothingElse) {
     struct Step {
         const char* what;
         std::function<void(PlayerState&)> change;
@@ -498,7 +498,7 @@ TEST_F(MprisTest, PropertiesChangedNamesWhatChangedAndNothingElse) {
     EXPECT_EQ(map.value("xesam:title").toString(), QStringLiteral("c.mp3"));
 }
 
-TEST_F(MprisTest, ACommandPublishesWhatItChanged) {
+TEST_F(MprisServiceTest, ACommandPublishesWhatItChanged) {
     controls_.current.volumeBarPosition = 0;
     service_->refresh();
     settle();
@@ -509,7 +509,7 @@ TEST_F(MprisTest, ACommandPublishesWhatItChanged) {
     EXPECT_EQ(listener_.changes[0].changed.value("Volume").toDouble(), 0.0);
 }
 
-TEST_F(MprisTest, SeekedTellsWhenThePositionJumps) {
+TEST_F(MprisServiceTest, SeekedTellsWhenThePositionJumps) {
     struct Step {
         const char* what;
         std::function<void(PlayerState&)> change;
@@ -552,7 +552,7 @@ TEST_F(MprisTest, SeekedTellsWhenThePositionJumps) {
     }
 }
 
-TEST_F(MprisTest, OpeningAFileFromTheDesktopIsRefused) {
+TEST_F(MprisServiceTest, OpeningAFileFromTheDesktopIsRefused) {
     const QDBusMessage reply =
         call(kPlayer, QStringLiteral("OpenUri"), {QStringLiteral("file:///music/a.mp3")});
     EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage);

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "MediaFixtures.h"
+#include "support/MediaFixtures.h"
 #include "media/AudioDecoder.h"
 #include "media/DecoderChoice.h"
 #include "media/FfmpegModule.h"
@@ -39,7 +39,7 @@ std::vector<float> decodeAll(const mediatest::DecodingCase& c) {
 // After a seek the sound starts exactly at the frame asked for: the same samples as a decode
 // from the top (an MP3 frame leans on the frames before it, so a plain container seek is not
 // enough). MP3 files go through both decoders.
-TEST(DecoderSeek, SamplesAfterASeekAreTheFilesOwn) {
+TEST(DecoderSeekTest, SamplesAfterASeekAreTheFilesOwn) {
     for (const auto& c : mediatest::decodingCases()) {
         SCOPED_TRACE(c.label());
         const std::vector<float> all = decodeAll(c);

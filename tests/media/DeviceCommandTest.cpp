@@ -9,7 +9,7 @@ using media::DeviceCommand;
 
 namespace {
 
-TEST(DeviceCommand, KnownStringsAndBlanks) {
+TEST(DeviceCommandTest, KnownStringsAndBlanks) {
     const struct {
         const char* text;
         DeviceCommand expected;
@@ -38,7 +38,7 @@ TEST(DeviceCommand, KnownStringsAndBlanks) {
 }
 
 // The player's own sequences for the three channel choices, from any earlier choice.
-TEST(DeviceCommand, ThePlayersChannelSequences) {
+TEST(DeviceCommandTest, ThePlayersChannelSequences) {
     const std::vector<const char*> left = {"set all  audio all off", "set all audio left on"};
     const std::vector<const char*> right = {"set all audio all off", "set all audio right on"};
     const std::vector<const char*> stereo = {"set all audio left off", "set all audio right off",
@@ -65,7 +65,7 @@ TEST(DeviceCommand, ThePlayersChannelSequences) {
     }
 }
 
-TEST(ChannelMixer, RoutesAndScalesEachFrame) {
+TEST(DeviceCommandTest, RoutesAndScalesEachFrame) {
     const struct {
         unsigned heard;
         std::uint32_t gain;

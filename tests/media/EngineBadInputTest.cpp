@@ -10,7 +10,7 @@
 #include <iostream>
 #include <random>
 
-#include "MediaFixtures.h"
+#include "support/MediaFixtures.h"
 #include "media/EngineDevice.h"
 #include "media/MediaPlayer.h"
 
@@ -46,7 +46,7 @@ std::string randomBytes(std::size_t count) {
 
 // Every kind of damaged or odd input gives its code with our text, or plays, whichever decoders
 // may read it; nothing crashes or hangs.
-TEST(EngineBadInput, EachInputGivesItsCodeOrPlays) {
+TEST(EngineBadInputTest, EachInputGivesItsCodeOrPlays) {
     mediatest::TempDir dir;
     const auto home = std::filesystem::current_path();
     const struct {
@@ -165,7 +165,7 @@ TEST(EngineBadInput, EachInputGivesItsCodeOrPlays) {
 
 // A file cut short: the header promises 1.5 s; the end comes where the data ends, and the
 // length follows it.
-TEST(EngineBadInput, TruncatedFileEndsWhereItsDataEnds) {
+TEST(EngineBadInputTest, TruncatedFileEndsWhereItsDataEnds) {
     for (const auto decoders : kBothChoices) {
         SCOPED_TRACE(labelOf(decoders));
         media::EngineDevice::Options options;

@@ -4,7 +4,7 @@
 #include <mutex>
 #include <thread>
 
-#include "MediaFixtures.h"
+#include "support/MediaFixtures.h"
 #include "media/EngineDevice.h"
 
 using media::EngineDevice;
@@ -58,7 +58,7 @@ class DeepBufferOutput final : public media::AudioOutput {
 // A channel choice made while a file plays does not wait for the buffered sound mixed for the
 // old choice: that sound is dropped and playback goes on from the position heard, so the new
 // choice is what the speakers get next, and the position never goes back.
-TEST(EngineChannelSwitch, NewChoiceReplacesTheBufferedSound) {
+TEST(EngineChannelSwitchTest, NewChoiceReplacesTheBufferedSound) {
     auto buffer = std::make_shared<DeepBuffer>();
     EngineDevice::Options options;
     options.makeOutput = [buffer] { return std::make_unique<DeepBufferOutput>(buffer); };

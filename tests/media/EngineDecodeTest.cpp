@@ -5,7 +5,7 @@
 #include <iostream>
 #include <thread>
 
-#include "MediaFixtures.h"
+#include "support/MediaFixtures.h"
 #include "media/EngineDevice.h"
 
 using media::EngineDevice;
@@ -42,7 +42,7 @@ bool playing(media::MediaDevice& device) {
 
 // Each format and decoder: the length, exact seeks, the end with Position = Length, Play after
 // the end, Stop keeping the position.
-TEST(EngineDecode, LengthsSeeksAndTheEnd) {
+TEST(EngineDecodeTest, LengthsSeeksAndTheEnd) {
     for (const auto& c : mediatest::decodingCases()) {
         SCOPED_TRACE(c.label());
         EngineDevice device(pacedNull(c.choice));
@@ -106,7 +106,7 @@ TEST(EngineDecode, LengthsSeeksAndTheEnd) {
 
 // While playing, the position follows the clock: it never goes back, and it advances at the
 // pace of the sound.
-TEST(EngineDecode, PositionIsMonotonicAndRunsInRealTime) {
+TEST(EngineDecodeTest, PositionIsMonotonicAndRunsInRealTime) {
     EngineDevice device(pacedNull());
     ASSERT_EQ(device.open(mediatest::fixture("stereo.wav")), kOk);
     ASSERT_EQ(device.play(), kOk);
@@ -129,7 +129,7 @@ TEST(EngineDecode, PositionIsMonotonicAndRunsInRealTime) {
 }
 
 // XINGFAN_AUDIO chooses the output when nothing else does.
-TEST(EngineDecode, EnvironmentChoosesTheOutput) {
+TEST(EngineDecodeTest, EnvironmentChoosesTheOutput) {
     ::setenv("XINGFAN_AUDIO", "null", 1);
     EngineDevice device;
     ASSERT_EQ(device.open(mediatest::fixture("cbr.mp3")), kOk);
@@ -143,7 +143,7 @@ namespace {
 
 // The end comes at the true end with every output this machine has: each has its own way to
 // let the last buffer play out.
-TEST(EngineDecode, EndOfFileThroughEveryOutput) {
+TEST(EngineDecodeTest, EndOfFileThroughEveryOutput) {
     std::vector<media::OutputKind> kinds = {media::OutputKind::Null};
     if (std::getenv("PULSE_SERVER") != nullptr) {
         kinds.push_back(media::OutputKind::Pulse);
@@ -174,7 +174,7 @@ namespace {
 
 // The end listener is called once, on an engine thread, when the file plays out; a stop before
 // the end calls nothing.
-TEST(EngineDecode, EndListenerIsCalledOnceAtTheEndOnAnEngineThread) {
+TEST(EngineDecodeTest, EndListenerIsCalledOnceAtTheEndOnAnEngineThread) {
     EngineDevice device(pacedNull());
     std::atomic<int> ends{0};
     std::atomic<bool> onEngineThread{false};

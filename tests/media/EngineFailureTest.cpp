@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "MediaFixtures.h"
+#include "support/MediaFixtures.h"
 #include "media/EngineDevice.h"
 #include "media/MediaPlayer.h"
 
@@ -44,7 +44,7 @@ EngineDevice::Options broken(bool opens, std::int64_t framesBeforeFailure) {
     return options;
 }
 
-TEST(EngineFailure, OutputThatCannotOpenFailsTheOpenWith277) {
+TEST(EngineFailureTest, OutputThatCannotOpenFailsTheOpenWith277) {
     media::MediaPlayer player(std::make_unique<EngineDevice>(broken(false, 0)));
     player.setFileName(mediatest::fixture("stereo.wav"));
     try {
@@ -58,7 +58,7 @@ TEST(EngineFailure, OutputThatCannotOpenFailsTheOpenWith277) {
     EXPECT_EQ(player.Mode(), media::Mode::NotReady);
 }
 
-TEST(EngineFailure, UnreachablePulseServerFailsTheOpenWith277) {
+TEST(EngineFailureTest, UnreachablePulseServerFailsTheOpenWith277) {
     const char* saved = std::getenv("PULSE_SERVER");
     const std::string before = saved ? saved : "";
     ::setenv("PULSE_SERVER", "unix:/nonexistent/xingfan-no-server", 1);
@@ -77,7 +77,7 @@ TEST(EngineFailure, UnreachablePulseServerFailsTheOpenWith277) {
 
 // After the output breaks while playing, every command fails with 277 until the file is
 // opened again.
-TEST(EngineFailure, OutputBreakingWhilePlayingFailsTheNextCommands) {
+TEST(EngineFailureTest, OutputBreakingWhilePlayingFailsTheNextCommands) {
     auto owned = std::make_unique<EngineDevice>(broken(true, 4410));
     EngineDevice& device = *owned;
     media::MediaPlayer player(std::move(owned));
@@ -108,7 +108,7 @@ TEST(EngineFailure, OutputBreakingWhilePlayingFailsTheNextCommands) {
 
 // Closing or destroying the device while it plays silences it and joins its threads, with
 // every output this machine has.
-TEST(EngineFailure, CloseAndDestroyWhilePlaying) {
+TEST(EngineFailureTest, CloseAndDestroyWhilePlaying) {
     std::vector<media::OutputKind> kinds = {media::OutputKind::Null};
     if (std::getenv("PULSE_SERVER") != nullptr) {
         kinds.push_back(media::OutputKind::Pulse);

@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "MediaFixtures.h"
+#include "support/MediaFixtures.h"
 #include "media/EngineDevice.h"
 #include "media/NullOutput.h"
 

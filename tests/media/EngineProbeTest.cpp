@@ -8,7 +8,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "MediaFixtures.h"
+#include "support/MediaFixtures.h"
 #include "media/EngineDevice.h"
 #include "media/FfmpegModule.h"
 
@@ -57,7 +57,7 @@ EngineDevice::Options unpacedNull() {
 // The content chooses the decoder, whatever the name says; a large file without sound is
 // refused after a bounded look, and a huge tag in front of real MP3 sound is skipped by its
 // declared size.
-TEST(EngineProbe, ContentChoosesTheDecoder) {
+TEST(EngineProbeTest, ContentChoosesTheDecoder) {
     mediatest::TempDir dir;
     constexpr std::int64_t kGigabyte = 1024LL * 1024 * 1024;
     constexpr std::int64_t kBigTag = 40LL * 1024 * 1024;
@@ -130,7 +130,7 @@ TEST(EngineProbe, ContentChoosesTheDecoder) {
 
 // Without the FFmpeg module, MP3 still plays and every other file is one that no decoder
 // reads; stderr says why once.
-TEST(EngineProbe, MissingFfmpegModuleLeavesMp3Playing) {
+TEST(EngineProbeTest, MissingFfmpegModuleLeavesMp3Playing) {
     EngineDevice::Options options = unpacedNull();
     options.ffmpeg = std::make_shared<media::FfmpegModule>(
         std::vector<std::string>{"/nonexistent/xingfan-ffmpeg.so"});
@@ -154,7 +154,7 @@ bool ffmpegMapped() {
 }
 
 // Playing MP3 never maps FFmpeg's libraries; the first other file does.
-TEST(EngineProbe, Mp3PlaysWithoutMappingFfmpeg) {
+TEST(EngineProbeTest, Mp3PlaysWithoutMappingFfmpeg) {
     if (ffmpegMapped()) {
         GTEST_SKIP() << "an earlier test in this process loaded FFmpeg (run it alone, as CTest "
                         "does)";

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <thread>
 
-#include "MediaFixtures.h"
+#include "support/MediaFixtures.h"
 #include "media/EngineDevice.h"
 
 using media::EngineDevice;
@@ -21,7 +21,7 @@ const std::vector<const char*> kStereo = {"set all audio left off", "set all aud
 
 // What the speakers get, for the channel choices and gains, on real decoded samples. The
 // commands are given before the file opens: the choice holds for files opened later.
-TEST(EngineRender, ChannelRoutingAndGainsReachTheSamples) {
+TEST(EngineRenderTest, ChannelRoutingAndGainsReachTheSamples) {
     const struct {
         const char* label;
         std::vector<const char*> commands;
@@ -81,7 +81,7 @@ TEST(EngineRender, ChannelRoutingAndGainsReachTheSamples) {
 }
 
 // A mono source is one channel heard on both speakers, at its own level, with each decoder.
-TEST(EngineRender, MonoSourcePlaysOnBothSpeakersAtFullLevel) {
+TEST(EngineRenderTest, MonoSourcePlaysOnBothSpeakersAtFullLevel) {
     const struct {
         const char* file;
         media::DecoderChoice decoders;
@@ -111,7 +111,7 @@ TEST(EngineRender, MonoSourcePlaysOnBothSpeakersAtFullLevel) {
 
 // A gain change while playing is heard within the output's small buffer, not after the
 // decoded sound that waits in the ring.
-TEST(EngineRender, GainChangeIsHeardWithinFiftyMilliseconds) {
+TEST(EngineRenderTest, GainChangeIsHeardWithinFiftyMilliseconds) {
     auto capture = std::make_shared<std::vector<float>>();
     EngineDevice::Options options;
     options.output = media::OutputKind::Null;
@@ -142,7 +142,7 @@ TEST(EngineRender, GainChangeIsHeardWithinFiftyMilliseconds) {
     EXPECT_EQ(loudest(silentFrom, capture->size() / 2), 0.0f);
 }
 
-TEST(EngineRender, AuxVolumeIsKeptButChangesNothing) {
+TEST(EngineRenderTest, AuxVolumeIsKeptButChangesNothing) {
     EngineDevice device;
     device.setAuxVolume(0x12345678u);
     EXPECT_EQ(device.auxVolume(), 0x12345678u);

@@ -16,7 +16,7 @@ struct Fixture {
     }
 };
 
-TEST(MediaPlayer, CommandsWithoutAnOpenDeviceRaiseAndKeepTheError) {
+TEST(MediaPlayerTest, CommandsWithoutAnOpenDeviceRaiseAndKeepTheError) {
     Fixture f;
     f.player.setFileName("missing.mp3");
     EXPECT_THROW(f.player.Open(), media::MediaError);
@@ -39,7 +39,7 @@ TEST(MediaPlayer, CommandsWithoutAnOpenDeviceRaiseAndKeepTheError) {
     EXPECT_NO_THROW(f.player.Close());
 }
 
-TEST(MediaPlayer, LeadingBlankOfACommandLineNameIsIgnored) {
+TEST(MediaPlayerTest, LeadingBlankOfACommandLineNameIsIgnored) {
     Fixture f;
     f.device->addFile("a.mp3", 1000);
     f.player.setFileName(" a.mp3");
@@ -48,7 +48,7 @@ TEST(MediaPlayer, LeadingBlankOfACommandLineNameIsIgnored) {
     EXPECT_EQ(f.player.FileName(), " a.mp3");
 }
 
-TEST(MediaPlayer, PlayAtTheEndStartsFromZeroAndSeekLeavesItStopped) {
+TEST(MediaPlayerTest, PlayAtTheEndStartsFromZeroAndSeekLeavesItStopped) {
     Fixture f;
     f.device->addFile("a.mp3", 1000);
     f.player.setFileName("a.mp3");
@@ -65,7 +65,7 @@ TEST(MediaPlayer, PlayAtTheEndStartsFromZeroAndSeekLeavesItStopped) {
     EXPECT_EQ(f.player.Position(), 400);
 }
 
-TEST(MediaPlayer, DeviceFailureRaisesWithItsCode) {
+TEST(MediaPlayerTest, DeviceFailureRaisesWithItsCode) {
     Fixture f;
     f.device->addFile("a.mp3", 1000);
     f.player.setFileName("a.mp3");
@@ -83,7 +83,7 @@ namespace {
 // The end listener goes through the player to the device; the simulated device calls it once
 // when its clock passes the end, not while it plays short of it, nor for a device that stops
 // short of the length.
-TEST(MediaPlayer, EndListenerHearsEachEndOnce) {
+TEST(MediaPlayerTest, EndListenerHearsEachEndOnce) {
     Fixture f;
     int ends = 0;
     f.player.setEndListener([&] { ++ends; });

@@ -15,7 +15,7 @@
 #include <sstream>
 #include <thread>
 
-#include "MediaFixtures.h"
+#include "support/MediaFixtures.h"
 #include "media/EngineDevice.h"
 
 extern char** environ;
@@ -50,7 +50,7 @@ int ourSinkInput() {
 // Plays the stereo fixture through the real server and records what reaches the sink: the
 // 440 Hz tone must arrive on the left speaker and the 1000 Hz tone on the right, at half
 // strength there as the wave volume asks (on PulseAudio it is the stream's volume).
-TEST(PulseEndToEnd, EachToneArrivesOnItsSpeaker) {
+TEST(PulseEndToEndTest, EachToneArrivesOnItsSpeaker) {
     if (std::getenv("PULSE_SERVER") == nullptr) {
         GTEST_SKIP() << "PULSE_SERVER is not set; run under scripts/with-test-audio.sh";
     }

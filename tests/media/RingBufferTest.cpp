@@ -9,7 +9,7 @@
 
 namespace {
 
-TEST(RingBuffer, KeepsOrderAcrossTheWrap) {
+TEST(RingBufferTest, KeepsOrderAcrossTheWrap) {
     media::RingBuffer<int> ring(6);  // rounded up to 8
     ASSERT_EQ(ring.capacity(), 8u);
     const int first[] = {1, 2, 3, 4, 5};
@@ -25,7 +25,7 @@ TEST(RingBuffer, KeepsOrderAcrossTheWrap) {
 }
 
 // One writer and one reader thread: every value arrives once and in order.
-TEST(RingBuffer, ThreadsHandOverEveryValueInOrder) {
+TEST(RingBufferTest, ThreadsHandOverEveryValueInOrder) {
     constexpr std::uint32_t kCount = 200000;
     media::RingBuffer<std::uint32_t> ring(256);
     std::thread writer([&] {

@@ -20,14 +20,14 @@ QPalette darkTheme() {
     return dark;
 }
 
-TEST(FixedPalette, ContrastRatioFollowsTheGuidelines) {
+TEST(FixedPaletteTest, ContrastRatioFollowsTheGuidelines) {
     EXPECT_NEAR(contrastRatio(Qt::black, Qt::white), 21.0, 1e-9);
     EXPECT_NEAR(contrastRatio(Qt::white, Qt::black), 21.0, 1e-9);
     EXPECT_NEAR(contrastRatio(QColor(255, 255, 0), QColor(255, 255, 0)), 1.0, 1e-9);
     EXPECT_NEAR(contrastRatio(QColor(118, 118, 118), Qt::white), 4.54, 0.01);
 }
 
-TEST(FixedPalette, EveryRoleOfEveryGroupIsFixed) {
+TEST(FixedPaletteTest, EveryRoleOfEveryGroupIsFixed) {
     const QPalette palette = platform::fixedLightPalette();
     for (int group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         for (int role = 0; role < QPalette::NColorRoles; ++role) {
@@ -40,7 +40,7 @@ TEST(FixedPalette, EveryRoleOfEveryGroupIsFixed) {
     }
 }
 
-TEST(FixedPalette, TextReadsOnItsFacesInEveryEnabledGroup) {
+TEST(FixedPaletteTest, TextReadsOnItsFacesInEveryEnabledGroup) {
     struct Pair {
         QPalette::ColorRole text, face;
     };
@@ -75,7 +75,7 @@ TEST(FixedPalette, TextReadsOnItsFacesInEveryEnabledGroup) {
     }
 }
 
-TEST(FixedPalette, ADarkDesktopThemeDoesNotReachAWindowWithFixedColours) {
+TEST(FixedPaletteTest, ADarkDesktopThemeDoesNotReachAWindowWithFixedColours) {
     const QPalette before = QApplication::palette();
     QApplication::setPalette(darkTheme());
     {
@@ -98,7 +98,7 @@ TEST(FixedPalette, ADarkDesktopThemeDoesNotReachAWindowWithFixedColours) {
     QApplication::setPalette(before);
 }
 
-TEST(FixedPalette, YellowCaptionsReadOnTheirDarkFace) {
+TEST(FixedPaletteTest, YellowCaptionsReadOnTheirDarkFace) {
     const QColor yellow(255, 255, 0);
     const QColor face = platform::darkFaceForYellowCaptions();
     EXPECT_GE(contrastRatio(yellow, face), 4.5);

@@ -35,7 +35,7 @@ bool samePixels(const QPixmap& a, const QPixmap& b) {
            b.toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
-TEST(PictureRendering, DrawsAtTheScreensRatioWithEveryDevicePixel) {
+TEST(PictureRenderingTest, DrawsAtTheScreensRatioWithEveryDevicePixel) {
     struct Case {
         qreal ratio;
         int pixels;
@@ -55,7 +55,7 @@ TEST(PictureRendering, DrawsAtTheScreensRatioWithEveryDevicePixel) {
     }
 }
 
-TEST(PictureRendering, EdgesStaySharpWhereAnEnlargedPictureIsBlurred) {
+TEST(PictureRenderingTest, EdgesStaySharpWhereAnEnlargedPictureIsBlurred) {
     const QPixmap sharp = platform::renderSvgPicture(kSquare, 2.0);
     const QPixmap small = platform::renderSvgPicture(kSquare, 1.0);
     const QPixmap enlarged =
@@ -78,7 +78,7 @@ TEST(PictureRendering, EdgesStaySharpWhereAnEnlargedPictureIsBlurred) {
     EXPECT_LT(partlyCovered(realSharp), partlyCovered(realEnlarged));
 }
 
-TEST(PictureRendering, DisabledLookKeepsSizeAndRatioWithAShadowOfOneLogicalPixel) {
+TEST(PictureRenderingTest, DisabledLookKeepsSizeAndRatioWithAShadowOfOneLogicalPixel) {
     for (qreal ratio : {1.0, 2.0}) {
         const QPixmap look = platform::disabledLook(platform::renderSvgPicture(kSquare, ratio));
         EXPECT_EQ(look.size(), QSize(16, 16) * ratio);
@@ -93,7 +93,7 @@ TEST(PictureRendering, DisabledLookKeepsSizeAndRatioWithAShadowOfOneLogicalPixel
     }
 }
 
-TEST(PictureRendering, IconDrawsAnewForEachRatioAndMode) {
+TEST(PictureRenderingTest, IconDrawsAnewForEachRatioAndMode) {
     const QString path = sourcePicture("meplay2.svg");
     const QIcon icon = platform::sharpSvgIcon(path);
     for (qreal ratio : {1.0, 1.5, 2.0}) {
@@ -110,7 +110,7 @@ TEST(PictureRendering, IconDrawsAnewForEachRatioAndMode) {
     }
 }
 
-TEST(PictureRendering, AMissingOrDamagedPictureGivesAnEmptyPixmapOfTheRightSize) {
+TEST(PictureRenderingTest, AMissingOrDamagedPictureGivesAnEmptyPixmapOfTheRightSize) {
     for (const QPixmap& picture :
          {platform::renderSvgPicture(QStringLiteral("/nonexistent/x.svg"), 2.0),
           platform::renderSvgPicture(QByteArray("<svg><rect"), 2.0),

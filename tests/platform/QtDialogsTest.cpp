@@ -18,7 +18,23 @@
 
 namespace {
 
-TEST(NameFilters, BarSeparatedPairsBecomeQtFilters) {
+class QtDialogsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        for (const char* name : {"a.mp3", "b.mp3", "c.mp3", "list.qyl"}) {
+            QFile file(dir.filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+    }
+    QByteArray path(const char* name) const { return QFile::encodeName(dir.filePath(name)); }
+
+    QTemporaryDir dir;
+    platform::QtDialogs dialogs;
+};
+
+
+TEST_F(QtDialogsTest, BarSeparatedPairsBecomeQtFilters) {
     struct Case {
         QString filter;
         QStringList expected;
@@ -36,13 +52,13 @@ TEST(NameFilters, BarSeparatedPairsBecomeQtFilters) {
     }
 }
 
-TEST(MessageText, LineBreaksOfEveryKindBreakOnce) {
+TEST_F(QtDialogsTest, LineBreaksOfEveryKindBreakOnce) {
     EXPECT_EQ(platform::displayedText("程序\n\r您"), "程序\n您");
     EXPECT_EQ(platform::displayedText("a\r\nb\rc\nd"), "a\nb\nc\nd");
     EXPECT_EQ(platform::displayedText("错误\n\r       请重新启动"), "错误\n       请重新启动");
 }
 
-TEST(Paths, DataFolderIsMadeUnderXdgDataHome) {
+TEST_F(QtDialogsTest, DataFolderIsMadeUnderXdgDataHome) {
     const QString dir = platform::Paths::dataDir();
     EXPECT_EQ(dir, qEnvironmentVariable("XDG_DATA_HOME") + "/xingfan-player");
     EXPECT_TRUE(QDir(dir).exists());
@@ -54,7 +70,7 @@ TEST(Paths, DataFolderIsMadeUnderXdgDataHome) {
 
 namespace {
 
-TEST(DialogParent, ADisabledWindowPassesItsBoxesOn) {
+TEST_F(QtDialogsTest, ADisabledWindowPassesItsBoxesOn) {
     QWidget main;
     EXPECT_EQ(platform::dialogParent(&main), &main);
     EXPECT_EQ(platform::dialogParent(nullptr), nullptr);
@@ -138,21 +154,6 @@ void clickRow(QListView& view, int row, Qt::KeyboardModifiers modifiers) {
     }
 }
 
-class FileDialogTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        for (const char* name : {"a.mp3", "b.mp3", "c.mp3", "list.qyl"}) {
-            QFile file(dir.filePath(name));
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        }
-    }
-    QByteArray path(const char* name) const { return QFile::encodeName(dir.filePath(name)); }
-
-    QTemporaryDir dir;
-    platform::QtDialogs dialogs;
-};
-
 platform::FileDialogRequest request(platform::FileDialogRequest::Kind kind, const char* filter,
                                     bool multiSelect, bool mustExist) {
     platform::FileDialogRequest request;
@@ -165,7 +166,7 @@ platform::FileDialogRequest request(platform::FileDialogRequest::Kind kind, cons
 
 // The dialogs as the windows ask for them: the playlist's add files takes names of missing
 // files, the main window's open several does not; both choose several at once.
-TEST_F(FileDialogTest, DialogsForSeveralFilesTakeARangeChosenWithTheMouse) {
+TEST_F(QtDialogsTest, DialogsForSeveralFilesTakeARangeChosenWithTheMouse) {
     using Kind = platform::FileDialogRequest::Kind;
     const struct {
         const char* name;
@@ -192,7 +193,7 @@ TEST_F(FileDialogTest, DialogsForSeveralFilesTakeARangeChosenWithTheMouse) {
 
 // A name typed into the one-file dialogs: the playlist's read takes a missing file (its own
 // message follows), the save replaces an existing file without a question of its own.
-TEST_F(FileDialogTest, TypedNamesGoThroughWithoutAQuestion) {
+TEST_F(QtDialogsTest, TypedNamesGoThroughWithoutAQuestion) {
     using Kind = platform::FileDialogRequest::Kind;
     const struct {
         const char* name;
@@ -226,7 +227,7 @@ TEST_F(FileDialogTest, TypedNamesGoThroughWithoutAQuestion) {
     }
 }
 
-TEST_F(FileDialogTest, TheOpenDialogThatNeedsAnExistingFileRefusesAMissingOne) {
+TEST_F(QtDialogsTest, TheOpenDialogThatNeedsAnExistingFileRefusesAMissingOne) {
     DialogDriver driver(dir.path(), 1, [](QFileDialog& dialog) {
         dialog.findChild<QLineEdit*>("fileNameEdit")->setText("gone.mp3");
         static_cast<QDialog&>(dialog).accept();

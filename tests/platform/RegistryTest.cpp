@@ -37,7 +37,7 @@ struct Store {
     }
 };
 
-TEST(Registry, OpenCreatesTheKeyWithEveryKeyAboveIt) {
+TEST(RegistryTest, OpenCreatesTheKeyWithEveryKeyAboveIt) {
     Store s;
     EXPECT_FALSE(s.registry.OpenKey(kSettingsKey, false));
     EXPECT_FALSE(s.registry.KeyExists("SOFTWARE"));
@@ -55,7 +55,7 @@ TEST(Registry, OpenCreatesTheKeyWithEveryKeyAboveIt) {
     EXPECT_EQ(other.ReadString("是否选择背景图"), "1");
 }
 
-TEST(Registry, FirstWriteCreatesTheMissingFolder) {
+TEST(RegistryTest, FirstWriteCreatesTheMissingFolder) {
     QTemporaryDir base;
     Registry registry(Registry::ClassesRoot, base.filePath("config/xingfan-player"));
     ASSERT_TRUE(registry.OpenKey(".qyl", true));
@@ -63,7 +63,7 @@ TEST(Registry, FirstWriteCreatesTheMissingFolder) {
     EXPECT_TRUE(QFile::exists(base.filePath("config/xingfan-player/HKEY_CLASSES_ROOT.ini")));
 }
 
-TEST(Registry, ReadsMissingAndEmptyValuesAsEmptyText) {
+TEST(RegistryTest, ReadsMissingAndEmptyValuesAsEmptyText) {
     Store s;
     ASSERT_TRUE(s.registry.OpenKey(kSettingsKey, true));
     EXPECT_EQ(s.registry.ReadString("循环所有的文件"), "");
@@ -76,7 +76,7 @@ TEST(Registry, ReadsMissingAndEmptyValuesAsEmptyText) {
     EXPECT_EQ(s.registry.ReadString(""), "");
 }
 
-TEST(Registry, NamesAndValuesRoundTripThroughTheFile) {
+TEST(RegistryTest, NamesAndValuesRoundTripThroughTheFile) {
     struct Case {
         QString key;
         QString name;
@@ -123,7 +123,7 @@ TEST(Registry, NamesAndValuesRoundTripThroughTheFile) {
     EXPECT_TRUE(text.contains("/opt/星帆/xingfan-player,0")) << text.toStdString();
 }
 
-TEST(Registry, DeleteKeyRemovesItsSubkeysAndNothingBeside) {
+TEST(RegistryTest, DeleteKeyRemovesItsSubkeysAndNothingBeside) {
     Store s;
     s.registry.OpenKey("mp3 file\\shell\\星帆MP3\\command", true);
     s.registry.WriteString("", "player %1");
@@ -145,7 +145,7 @@ TEST(Registry, DeleteKeyRemovesItsSubkeysAndNothingBeside) {
     EXPECT_TRUE(s.registry.DeleteKey("never\\there"));
 }
 
-TEST(Registry, ValuesThatAreNotStringsAreFailures) {
+TEST(RegistryTest, ValuesThatAreNotStringsAreFailures) {
     struct Case {
         const char* line;
         bool isString;
@@ -173,7 +173,7 @@ TEST(Registry, ValuesThatAreNotStringsAreFailures) {
     }
 }
 
-TEST(Registry, WritesThatCannotReachTheDiskAreReported) {
+TEST(RegistryTest, WritesThatCannotReachTheDiskAreReported) {
     struct Case {
         const char* what;
         std::function<QString(const QString& base)> makeFolder;
@@ -207,7 +207,7 @@ TEST(Registry, WritesThatCannotReachTheDiskAreReported) {
     }
 }
 
-TEST(Registry, DamagedFileGivesWhatItHoldsAndTakesWrites) {
+TEST(RegistryTest, DamagedFileGivesWhatItHoldsAndTakesWrites) {
     Store s;
     s.writeFile("[k]\nkept=1\n[broken\n\x01\xff garbage\n");
     ASSERT_TRUE(s.registry.OpenKey("k", false));
@@ -224,7 +224,7 @@ TEST(Registry, DamagedFileGivesWhatItHoldsAndTakesWrites) {
 
 // A FIFO would keep QSettings waiting for a writer for good; a file that cannot be read would be
 // replaced by one holding only the new value. Such a store reads as empty and is left alone.
-TEST(Registry, AStoreFileThatCannotBeReadIsNeverWaitedOnNorReplaced) {
+TEST(RegistryTest, AStoreFileThatCannotBeReadIsNeverWaitedOnNorReplaced) {
     struct Case {
         const char* what;
         std::function<void(const QByteArray& file)> make;
@@ -272,7 +272,7 @@ TEST(Registry, AStoreFileThatCannotBeReadIsNeverWaitedOnNorReplaced) {
     }
 }
 
-TEST(Registry, ALockFileThatIsNoFileRefusesWritesInsteadOfWaiting) {
+TEST(RegistryTest, ALockFileThatIsNoFileRefusesWritesInsteadOfWaiting) {
     Store s;
     s.writeFile("[k]\nkept=1\n");
     const QByteArray lock = QFile::encodeName(s.registry.fileName() + ".lock");
@@ -283,7 +283,7 @@ TEST(Registry, ALockFileThatIsNoFileRefusesWritesInsteadOfWaiting) {
     EXPECT_EQ(s.fileContent(), "[k]\nkept=1\n");
 }
 
-TEST(Registry, AFileWithoutReadPermissionKeepsItsValues) {
+TEST(RegistryTest, AFileWithoutReadPermissionKeepsItsValues) {
     if (::geteuid() == 0) {
         GTEST_SKIP() << "running as root: permissions do not stop reads";
     }
@@ -298,7 +298,7 @@ TEST(Registry, AFileWithoutReadPermissionKeepsItsValues) {
 }
 
 // A link whose end is not there yet holds no values to lose: the write creates its end.
-TEST(Registry, WritingThroughALinkKeepsTheLink) {
+TEST(RegistryTest, WritingThroughALinkKeepsTheLink) {
     Store s;
     const QByteArray file = QFile::encodeName(s.registry.fileName());
     ASSERT_EQ(::symlink("elsewhere.ini", file.constData()), 0);
@@ -311,7 +311,7 @@ TEST(Registry, WritingThroughALinkKeepsTheLink) {
     EXPECT_TRUE(QFile::exists(s.dir.filePath("elsewhere.ini")));
 }
 
-TEST(Registry, WriteReplacesTheFileInsteadOfRewritingIt) {
+TEST(RegistryTest, WriteReplacesTheFileInsteadOfRewritingIt) {
     Store s;
     s.registry.OpenKey("k", true);
     s.registry.WriteString("v", "old");
@@ -329,7 +329,7 @@ TEST(Registry, WriteReplacesTheFileInsteadOfRewritingIt) {
 }
 
 // A write of what is stored already leaves the file as it is; any difference replaces it.
-TEST(Registry, WritingTheStoredValueLeavesTheFileAlone) {
+TEST(RegistryTest, WritingTheStoredValueLeavesTheFileAlone) {
     struct Case {
         const char* what;
         // Makes the store, then the current key is "k".
@@ -369,7 +369,7 @@ TEST(Registry, WritingTheStoredValueLeavesTheFileAlone) {
 }
 
 // Nothing to change is still no success when the store could not have been written.
-TEST(Registry, WritingTheStoredValueStillFailsOnAStoreThatCannotBeWritten) {
+TEST(RegistryTest, WritingTheStoredValueStillFailsOnAStoreThatCannotBeWritten) {
     Store s;
     s.writeFile("[k]\n.key=\nkept=1\n");
     const QByteArray lock = QFile::encodeName(s.registry.fileName() + ".lock");
@@ -378,7 +378,7 @@ TEST(Registry, WritingTheStoredValueStillFailsOnAStoreThatCannotBeWritten) {
     EXPECT_THROW(s.registry.WriteString("kept", "1"), RegistryError);
 }
 
-TEST(Registry, TwoPlayersWritingAtOnceKeepEveryValue) {
+TEST(RegistryTest, TwoPlayersWritingAtOnceKeepEveryValue) {
     QTemporaryDir dir;
     const int count = 40;
     QProcess first;

@@ -192,7 +192,7 @@ TEST_F(ReplacementFileTest, CleanUpRemovesTheFileOfAWriterThatDiedMidWrite) {
     EXPECT_EQ(fileBytes("qyl.qyl"), "old");
 }
 
-TEST(ReplacementFileCleanUp, AFolderThatCannotBeListedIsLeftAlone) {
+TEST_F(ReplacementFileTest, AFolderThatCannotBeListedIsLeftAlone) {
     EXPECT_TRUE(removeStaleTemporaryFiles("/nonexistent/xingfan").isEmpty());
 }
 

@@ -4,7 +4,7 @@
 
 namespace {
 
-TEST(StatusBar, PanelsKeepTheirWidthsAndTexts) {
+TEST(StatusBarTest, PanelsKeepTheirWidthsAndTexts) {
     platform::StatusBar bar;
     bar.resize(398, 24);
     bar.addPanel(40, "00:00");

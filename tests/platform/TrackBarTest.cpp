@@ -53,7 +53,7 @@ const Case kCases[] = {
      1},
 };
 
-TEST(TrackBarRules, ActionsGiveTheirValuesAndEvents) {
+TEST(TrackBarTest, ActionsGiveTheirValuesAndEvents) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
         TrackBar bar(Qt::Horizontal);
@@ -106,7 +106,7 @@ TEST(TrackBarRules, ActionsGiveTheirValuesAndEvents) {
     }
 }
 
-TEST(TrackBarRules, ChangeHandlerRunsBeforeTheSetterReturnsAndItsFailureReachesTheCaller) {
+TEST(TrackBarTest, ChangeHandlerRunsBeforeTheSetterReturnsAndItsFailureReachesTheCaller) {
     TrackBar bar(Qt::Horizontal);
     int seen = -1;
     bar.onChange = [&] {
@@ -121,7 +121,7 @@ TEST(TrackBarRules, ChangeHandlerRunsBeforeTheSetterReturnsAndItsFailureReachesT
     EXPECT_EQ(bar.Position(), 2);
 }
 
-TEST(TrackBarRules, VerticalBarHasMinAtTheTop) {
+TEST(TrackBarTest, VerticalBarHasMinAtTheTop) {
     TrackBar bar(Qt::Vertical);
     bar.resize(24, 200);
     bar.setMax(65535);
@@ -136,7 +136,7 @@ TEST(TrackBarRules, VerticalBarHasMinAtTheTop) {
     EXPECT_EQ(userChanges, 1);
 }
 
-TEST(TrackBarLook, DrawsEveryRangeAndTickSpacing) {
+TEST(TrackBarTest, DrawsEveryRangeAndTickSpacing) {
     struct Look {
         int min, max, frequency, selStart, selEnd;
     };

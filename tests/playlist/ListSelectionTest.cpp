@@ -48,7 +48,7 @@ void run(ListSelection& selection, PlaylistModel& list, const std::string& steps
     }
 }
 
-TEST(ListSelection, ExtendedSelectionByMouseAndKeys) {
+TEST(ListSelectionTest, ExtendedSelectionByMouseAndKeys) {
     struct Case {
         const char* name;
         const char* before;

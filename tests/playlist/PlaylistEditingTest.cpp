@@ -19,7 +19,7 @@ struct CommandCase {
     const char* after;
 };
 
-TEST(PlaylistEditing, CommandsFollowTheListRules) {
+TEST(PlaylistEditingTest, CommandsFollowTheListRules) {
     const std::vector<CommandCase> cases = {
         {"move up the first entry", "[A]bc", moveUp, "[A]bc"},
         {"move down the last entry", "ab[C]", moveDown, "ab[C]"},
@@ -59,7 +59,7 @@ TEST(PlaylistEditing, CommandsFollowTheListRules) {
 }
 
 // Delete unselected has no table of a hundred places: any number of entries goes.
-TEST(PlaylistEditing, DeleteUnselectedHandlesManyEntries) {
+TEST(PlaylistEditingTest, DeleteUnselectedHandlesManyEntries) {
     PlaylistModel list;
     QList<QByteArray> entries;
     for (int i = 0; i < 1000; ++i) {

@@ -70,7 +70,7 @@ class PlaylistFileTest : public ::testing::Test {
     QTemporaryDir dir_;
 };
 
-TEST(PlaylistFormat, ReadsLinesByTheRules) {
+TEST_F(PlaylistFileTest, ReadsLinesByTheRules) {
     struct Case {
         const char* name;
         QByteArray data;
@@ -270,7 +270,7 @@ TEST_F(PlaylistFileTest, SaveThroughALinkReplacesItsTarget) {
     EXPECT_TRUE(S_ISLNK(info.st_mode));
 }
 
-TEST(PlaylistNames, SaveAddsTheExtensionUnlessPresent) {
+TEST_F(PlaylistFileTest, SaveAddsTheExtensionUnlessPresent) {
     const std::vector<std::pair<QByteArray, QByteArray>> cases = {
         {"d:\\music\\mine", "d:\\music\\mine.QYL"},
         {"/music/mine", "/music/mine.QYL"},
@@ -289,7 +289,7 @@ TEST(PlaylistNames, SaveAddsTheExtensionUnlessPresent) {
     }
 }
 
-TEST(PlaylistNames, CommandLineNamesAPlaylist) {
+TEST_F(PlaylistFileTest, CommandLineNamesAPlaylist) {
     struct Case {
         QByteArray paramLine;
         bool playlist;

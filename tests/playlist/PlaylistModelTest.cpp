@@ -20,7 +20,7 @@ struct RuleCase {
     const char* after;
 };
 
-TEST(PlaylistModel, FollowsTheListRules) {
+TEST(PlaylistModelTest, FollowsTheListRules) {
     const std::vector<RuleCase> cases = {
         {"select makes current, others keep flags", "abCde",
          [](auto& l) {
@@ -82,7 +82,7 @@ TEST(PlaylistModel, FollowsTheListRules) {
     }
 }
 
-TEST(PlaylistModel, IndexOutsideTheListIsAnError) {
+TEST(PlaylistModelTest, IndexOutsideTheListIsAnError) {
     const std::vector<std::pair<const char*, std::function<void(PlaylistModel&)>>> cases = {
         {"text of 0 in an empty list",
          [](auto& l) {
@@ -108,7 +108,7 @@ TEST(PlaylistModel, IndexOutsideTheListIsAnError) {
     EXPECT_NO_THROW(empty.setSelected(-1, true)) << "-1 on an empty list";
 }
 
-TEST(PlaylistModel, KeepsTextsAsBytesThroughEdits) {
+TEST(PlaylistModelTest, KeepsTextsAsBytesThroughEdits) {
     PlaylistModel list;
     const QByteArray gb("\xb8\xe8\xc7\xfa.mp3");  // 歌曲 in GB2312
     const QByteArray big(300000, 'x');
@@ -126,7 +126,7 @@ TEST(PlaylistModel, KeepsTextsAsBytesThroughEdits) {
     EXPECT_EQ(list.data(list.index(0)).toString(), QString::fromUtf8("歌曲.mp3"));
 }
 
-TEST(PlaylistModel, TellsTheViewWhatChanged) {
+TEST(PlaylistModelTest, TellsTheViewWhatChanged) {
     PlaylistModel list;
     build(list, "a[b]cd");
     std::vector<int> changedRows;
@@ -148,7 +148,7 @@ TEST(PlaylistModel, TellsTheViewWhatChanged) {
 namespace {
 
 // The exit decides by the revision whether the user changed the entries since a failed load.
-TEST(PlaylistModel, RevisionGrowsWithEveryChangeOfTheEntriesOnly) {
+TEST(PlaylistModelTest, RevisionGrowsWithEveryChangeOfTheEntriesOnly) {
     struct Case {
         const char* name;
         const char* before;

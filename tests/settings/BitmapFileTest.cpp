@@ -22,7 +22,7 @@ QImage picture() {
     return image;
 }
 
-TEST(BitmapFile, ABitmapRoundTrips) {
+TEST(BitmapFileTest, ABitmapRoundTrips) {
     QTemporaryDir dir;
     saveBitmapFile(picture(), dir.filePath("qyl.bmp"));
     EXPECT_EQ(loadBitmapFile(dir.filePath("qyl.bmp")).convertToFormat(QImage::Format_RGB32),
@@ -31,7 +31,7 @@ TEST(BitmapFile, ABitmapRoundTrips) {
 
 // Each fails at once with a text that names the file and the reason; none keeps the reader
 // waiting, as opening a FIFO without a writer would.
-TEST(BitmapFile, WhatIsNoBitmapFileFailsWithItsReason) {
+TEST(BitmapFileTest, WhatIsNoBitmapFileFailsWithItsReason) {
     QTemporaryDir dir;
     const auto path = [&](const char* name) { return QFile::encodeName(dir.filePath(name)); };
     ASSERT_EQ(::mkfifo(path("fifo.bmp").constData(), 0600), 0);
@@ -66,7 +66,7 @@ TEST(BitmapFile, WhatIsNoBitmapFileFailsWithItsReason) {
     }
 }
 
-TEST(BitmapFile, SavingThroughALinkKeepsTheLink) {
+TEST(BitmapFileTest, SavingThroughALinkKeepsTheLink) {
     QTemporaryDir dir;
     const QByteArray link = QFile::encodeName(dir.filePath("qyl.bmp"));
     ASSERT_EQ(::symlink("pictures-elsewhere.bmp", link.constData()), 0);
