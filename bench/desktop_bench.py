@@ -311,8 +311,13 @@ def measure_play(program, probe, song, song_seconds, rss_after, to_end):
             if ended is not None:
                 result["cpu_per_min"] = float(ended[1]) * 60 / song_seconds
         else:
-            off = run.wait_for("sound_off", song_seconds + 60)
-            if off is not None and float(off[0]) > 1000 * song_seconds * 0.9 and run.alive():
+            # A player that loops (the player's loop-all is on at its first start) goes on into
+            # the second pass without a pause: its CPU is read once the song has played through.
+            through = float(on[0]) / 1000 + song_seconds + 0.5
+            off = run.wait_for("sound_off", through - (time.monotonic() - run.started))
+            if off is None and run.alive():
+                result["cpu_per_min"] = run.cpu_seconds() * 60 / song_seconds
+            elif off is not None and float(off[0]) > 1000 * song_seconds * 0.9 and run.alive():
                 result["cpu_per_min"] = run.cpu_seconds() * 60 / song_seconds
             else:
                 log(f"  {program.name}: the file did not play to its end")
