@@ -165,22 +165,24 @@ class Run:
         return len(names)
 
     def context_switches(self):
-        total = 0
+        """Context switches so far of each thread that runs now, by thread id."""
+        counts = {}
         for task in os.listdir(f"/proc/{self.pid}/task"):
             try:
                 with open(f"/proc/{self.pid}/task/{task}/status") as f:
-                    for line in f:
-                        if line.startswith(("voluntary_ctxt_switches",
-                                            "nonvoluntary_ctxt_switches")):
-                            total += int(line.split()[1])
+                    counts[task] = sum(int(line.split()[1]) for line in f if line.startswith(
+                        ("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")))
             except OSError:
                 pass  # a thread that ended meanwhile
-        return total
+        return counts
 
     def wakeups_per_second(self, seconds):
+        # Thread by thread: the switches of a thread that ends meanwhile (such as an output
+        # closed while paused) leave with it and must not count against the others.
         before = self.context_switches()
         time.sleep(seconds)
-        return (self.context_switches() - before) / seconds
+        after = self.context_switches()
+        return sum(n - before.get(tid, 0) for tid, n in after.items()) / seconds
 
     def stop(self):
         """Ends the program (if it still runs) and the probe; gives the probe's exit fields."""
@@ -311,8 +313,13 @@ def measure_play(program, probe, song, song_seconds, rss_after, to_end):
             if ended is not None:
                 result["cpu_per_min"] = float(ended[1]) * 60 / song_seconds
         else:
-            off = run.wait_for("sound_off", song_seconds + 60)
-            if off is not None and float(off[0]) > 1000 * song_seconds * 0.9 and run.alive():
+            # A player that loops (the player's loop-all is on at its first start) goes on into
+            # the second pass without a pause: its CPU is read once the song has played through.
+            through = float(on[0]) / 1000 + song_seconds + 0.5
+            off = run.wait_for("sound_off", through - (time.monotonic() - run.started))
+            if off is None and run.alive():
+                result["cpu_per_min"] = run.cpu_seconds() * 60 / song_seconds
+            elif off is not None and float(off[0]) > 1000 * song_seconds * 0.9 and run.alive():
                 result["cpu_per_min"] = run.cpu_seconds() * 60 / song_seconds
             else:
                 log(f"  {program.name}: the file did not play to its end")

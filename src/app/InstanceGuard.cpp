@@ -1,20 +1,25 @@
 #include "app/InstanceGuard.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
+#include <optional>
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTimer>
-#include <QVariant>
 
 namespace app {
 
@@ -27,6 +32,119 @@ constexpr int kMaxPeers = 8;
 // How often a waiting player looks again when no change of the socket's folder woke it: the
 // lock of a killed player goes without a trace in the folder.
 constexpr int kRetryMs = 1000;
+
+// The socket's address; none when the path does not fit into one.
+std::optional<sockaddr_un> addressOf(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (name.isEmpty() || name.contains('\0') ||
+        std::size_t(name.size()) >= sizeof(address.sun_path)) {
+        return std::nullopt;
+    }
+    std::memcpy(address.sun_path, name.constData(), std::size_t(name.size()));
+    return address;
+}
+
+// A connected socket to the player that listens at `path`, or -1. A listener whose queue is
+// full is given up to `timeoutMs` to take us.
+int connectTo(const QString& path, int timeoutMs) {
+    const std::optional<sockaddr_un> address = addressOf(path);
+    if (!address) {
+        return -1;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (fd < 0) {
+            return -1;
+        }
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof(*address)) == 0) {
+            return fd;
+        }
+        const int error = errno;
+        ::close(fd);
+        if (error != EAGAIN || clock.elapsed() >= timeoutMs) {
+            return -1;
+        }
+        ::poll(nullptr, 0, 10);
+    }
+}
+
+bool sendAll(int fd, const QByteArray& bytes) {
+    qsizetype sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n =
+            ::send(fd, bytes.constData() + sent, std::size_t(bytes.size() - sent), MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        sent += n;
+    }
+    return true;
+}
+
+// One peer that knocked: what it has sent so far, dropped unanswered at its deadline.
+class Peer : public QObject {
+  public:
+    Peer(int fd, QObject* parent) : QObject(parent), fd_(fd), notifier_(fd, QSocketNotifier::Read) {
+        auto* deadline = new QTimer(this);
+        deadline->setSingleShot(true);
+        connect(deadline, &QTimer::timeout, this, &Peer::drop);
+        deadline->start(kPeerTimeoutMs);
+    }
+    ~Peer() override {
+        notifier_.setEnabled(false);
+        ::close(fd_);
+    }
+
+    QSocketNotifier& notifier() { return notifier_; }
+
+    // Reads what has come. True once the whole request is in and nothing beyond it; a peer that
+    // sends anything else, or hangs up first, is dropped.
+    bool readRequest() {
+        const QByteArray& request = InstanceGuard::activationRequest();
+        char buffer[64];
+        const std::size_t wanted =
+            std::min(sizeof(buffer), std::size_t(request.size() - received_.size()));
+        const ssize_t n = ::recv(fd_, buffer, wanted, MSG_DONTWAIT);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+            return false;
+        }
+        if (n <= 0) {
+            drop();
+            return false;
+        }
+        received_.append(buffer, n);
+        char extra;
+        if (!request.startsWith(received_) || ::recv(fd_, &extra, 1, MSG_PEEK | MSG_DONTWAIT) > 0) {
+            drop();
+            return false;
+        }
+        return received_.size() == request.size();
+    }
+
+    void answer() {
+        notifier_.setEnabled(false);
+        sendAll(fd_, InstanceGuard::activationAnswer());
+        ::shutdown(fd_, SHUT_RDWR);
+        deleteLater();
+    }
+
+    void drop() {
+        notifier_.setEnabled(false);
+        deleteLater();
+    }
+
+  private:
+    int fd_;
+    QSocketNotifier notifier_;
+    QByteArray received_;
+};
 }  // namespace
 
 const QByteArray& InstanceGuard::activationRequest() {
@@ -49,8 +167,7 @@ InstanceGuard::InstanceGuard(QString socketPath, QObject* parent)
 
 InstanceGuard::~InstanceGuard() {
     // The socket goes before the lock, so that whoever takes the lock finds the name free.
-    delete server_;
-    server_ = nullptr;
+    closeServer();
     releaseLock();
 }
 
@@ -109,17 +226,21 @@ void InstanceGuard::tryToTakeOver() {
 }
 
 bool InstanceGuard::otherInstanceRuns() const {
-    QLocalSocket probe;
-    probe.connectToServer(socketPath_);
-    const bool answered = probe.waitForConnected(kConnectTimeoutMs);
-    probe.abort();
-    return answered;
+    const int fd = connectTo(socketPath_, kConnectTimeoutMs);
+    if (fd < 0) {
+        return false;
+    }
+    ::close(fd);
+    return true;
 }
 
 bool InstanceGuard::requestActivation(int timeoutMs) {
-    QLocalSocket socket;
-    socket.connectToServer(socketPath_);
-    if (!socket.waitForConnected(kConnectTimeoutMs)) {
+    const int fd = connectTo(socketPath_, kConnectTimeoutMs);
+    if (fd < 0) {
+        return false;
+    }
+    if (!sendAll(fd, activationRequest())) {
+        ::close(fd);
         return false;
     }
     QByteArray answer;
@@ -127,25 +248,33 @@ bool InstanceGuard::requestActivation(int timeoutMs) {
     QTimer timer;
     timer.setSingleShot(true);
     connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
-    connect(&socket, &QLocalSocket::disconnected, &loop, &QEventLoop::quit);
-    connect(&socket, &QLocalSocket::readyRead, &loop, [&] {
-        answer += socket.read(activationAnswer().size() - answer.size());
-        if (answer.size() >= activationAnswer().size()) {
+    QSocketNotifier readable(fd, QSocketNotifier::Read);
+    connect(&readable, &QSocketNotifier::activated, &loop, [&] {
+        char buffer[64];
+        const std::size_t wanted =
+            std::min(sizeof(buffer), std::size_t(activationAnswer().size() - answer.size()));
+        const ssize_t n = ::recv(fd, buffer, wanted, MSG_DONTWAIT);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) {
+            return;
+        }
+        if (n > 0) {
+            answer.append(buffer, n);
+        }
+        if (n <= 0 || answer.size() >= activationAnswer().size()) {
             loop.quit();
         }
     });
-    socket.write(activationRequest());
-    socket.flush();
     // An event loop rather than a blocking wait, so that a player in this same process (the
     // tests) can answer.
     timer.start(timeoutMs);
     loop.exec();
-    socket.abort();
+    readable.setEnabled(false);
+    ::close(fd);
     return answer == activationAnswer();
 }
 
 bool InstanceGuard::isListening() const {
-    return server_ != nullptr && server_->isListening();
+    return serverFd_ >= 0;
 }
 
 bool InstanceGuard::listen() {
@@ -163,71 +292,68 @@ bool InstanceGuard::listen() {
         waitForTheSocket();
         return false;
     }
-    // Nobody answers: a socket file still there is stale and goes.
-    QLocalServer::removeServer(socketPath_);
-    auto* server = new QLocalServer(this);
-    server->setSocketOptions(QLocalServer::UserAccessOption);
-    server->setMaxPendingConnections(kMaxPeers);
-    if (!server->listen(socketPath_)) {
-        delete server;
+    const std::optional<sockaddr_un> address = addressOf(socketPath_);
+    const int fd = address ? ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0) : -1;
+    // Nobody answers: a socket file still there is stale and goes. The socket is the user's
+    // alone from the moment it has a name.
+    const bool listening =
+        fd >= 0 && (::unlink(address->sun_path) == 0 || errno == ENOENT) &&
+        ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 &&
+        ::bind(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof(*address)) == 0 &&
+        ::listen(fd, kMaxPeers) == 0;
+    if (!listening) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
         releaseLock();
         return false;
     }
-    server_ = server;
-    connect(server_, &QLocalServer::newConnection, this, &InstanceGuard::acceptConnections);
+    serverFd_ = fd;
+    serverNotifier_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(serverNotifier_, &QSocketNotifier::activated, this, &InstanceGuard::acceptConnections);
     stopWaiting();
     return true;
 }
 
-namespace {
-void drop(QLocalSocket* peer) {
-    peer->abort();
-    peer->deleteLater();
+void InstanceGuard::closeServer() {
+    if (serverFd_ < 0) {
+        return;
+    }
+    delete serverNotifier_;
+    serverNotifier_ = nullptr;
+    ::close(serverFd_);
+    serverFd_ = -1;
+    if (const std::optional<sockaddr_un> address = addressOf(socketPath_)) {
+        ::unlink(address->sun_path);
+    }
 }
-}  // namespace
 
 void InstanceGuard::acceptConnections() {
-    while (QLocalSocket* peer = server_->nextPendingConnection()) {
+    for (;;) {
+        const int fd = ::accept4(serverFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED) {
+                continue;
+            }
+            return;
+        }
         if (peers_ >= kMaxPeers) {
-            drop(peer);
+            ::close(fd);
             continue;
         }
         ++peers_;
+        auto* peer = new Peer(fd, this);
         connect(peer, &QObject::destroyed, this, [this] { --peers_; });
-        peer->setReadBufferSize(activationRequest().size());
-        peer->setProperty("received", QByteArray());
-        auto* deadline = new QTimer(peer);
-        deadline->setSingleShot(true);
-        connect(deadline, &QTimer::timeout, peer, [peer] { drop(peer); });
-        deadline->start(kPeerTimeoutMs);
-        connect(peer, &QLocalSocket::readyRead, this, [this, peer] { readRequest(peer); });
-        connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
-        readRequest(peer);
+        connect(&peer->notifier(), &QSocketNotifier::activated, peer, [this, peer] {
+            if (!peer->readRequest()) {
+                return;
+            }
+            if (onActivate) {
+                onActivate();
+            }
+            peer->answer();
+        });
     }
-}
-
-void InstanceGuard::readRequest(QLocalSocket* peer) {
-    if (peer->state() != QLocalSocket::ConnectedState) {
-        return;
-    }
-    const QByteArray& request = activationRequest();
-    QByteArray received = peer->property("received").toByteArray();
-    received += peer->read(request.size() - received.size());
-    peer->setProperty("received", received);
-    if (!request.startsWith(received) || peer->bytesAvailable() > 0) {
-        // Anything but the request, or more than it: the peer is dropped unanswered.
-        drop(peer);
-        return;
-    }
-    if (received.size() < request.size()) {
-        return;
-    }
-    if (onActivate) {
-        onActivate();
-    }
-    peer->write(activationAnswer());
-    peer->flush();
-    peer->disconnectFromServer();
 }
 
 }  // namespace app

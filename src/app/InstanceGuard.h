@@ -5,8 +5,7 @@
 #include <functional>
 
 class QFileSystemWatcher;
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
 class QTimer;
 
 namespace app {
@@ -64,10 +63,12 @@ class InstanceGuard : public QObject {
     void stopWaiting();
     void tryToTakeOver();
     void acceptConnections();
-    void readRequest(QLocalSocket* peer);
+    void closeServer();
 
     QString socketPath_;
-    QLocalServer* server_ = nullptr;
+    // The listening socket and what wakes us when a peer knocks.
+    int serverFd_ = -1;
+    QSocketNotifier* serverNotifier_ = nullptr;
     int peers_ = 0;
     int lockFd_ = -1;
     QTimer* retry_ = nullptr;

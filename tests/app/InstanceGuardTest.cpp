@@ -169,6 +169,7 @@ TEST_F(InstanceGuardTest, AnythingButTheRequestIsDroppedUnanswered) {
         QByteArray(64, '\0'),
         "\xff\xfe" + request,
         request.left(request.size() - 2) + "\n" + request,
+        request + "again",
     };
     for (const QByteArray& payload : payloads) {
         SCOPED_TRACE(payload.left(40).toStdString());
@@ -178,6 +179,14 @@ TEST_F(InstanceGuardTest, AnythingButTheRequestIsDroppedUnanswered) {
     EXPECT_EQ(activations, 0);
     EXPECT_EQ(sendRaw(path(), request), InstanceGuard::activationAnswer());
     EXPECT_EQ(activations, 1);
+}
+
+TEST_F(InstanceGuardTest, ASocketPathTooLongForTheSystemMeansNoPlayerAndNoSocket) {
+    InstanceGuard guard(dir.path() + "/" + QString(200, 'p'));
+    EXPECT_FALSE(guard.otherInstanceRuns());
+    EXPECT_FALSE(guard.listen());
+    EXPECT_FALSE(guard.isListening());
+    EXPECT_FALSE(guard.requestActivation(100));
 }
 
 // A player started beside the first takes the socket once the first is gone, however it went,
