@@ -50,7 +50,6 @@ Windows createWindows(media::MediaPlayer& player, platform::Dialogs& dialogs,
     make([&] {
         windows.mainWindow =
             std::make_unique<MainWindow>(player, dialogs, playlist, loadRecord, paramLine);
-        platform::awaitFontConfiguration();
         windows.mainWindow->show();
     });
     if (!windows.mainWindow) {
@@ -82,9 +81,6 @@ void applyApplicationLook() {
 }
 
 int run(int argc, char** argv, const Services& services) {
-    // The font configuration is read beside the start of the application and the building of
-    // the main window, which need no text until the window is shown.
-    const platform::FontConfigurationLoader fontConfiguration;
     // Qt sees only the program's name: an argument that looks like one of Qt's own options is
     // a file name like any other.
     int qtArgc = 1;

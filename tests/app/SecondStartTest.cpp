@@ -88,7 +88,7 @@ TEST_F(SecondStartTest, DecliningEndsWithZeroHavingWrittenNothingAndTheFirstAnsw
     second.start(XINGFAN_SECOND_START_PATH, {"/music/a.mp3"});
     ASSERT_TRUE(second.waitForFinished(60000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
     EXPECT_EQ(QString::fromUtf8(second.readAllStandardOutput()),
               QStringLiteral("星帆mp3播放器|OkCancel|程序已运行了一个以上的实例\\n\\r"
                              "您是否还要运行另五个实例？\n"));
