@@ -14,9 +14,9 @@
 #include "platform/FixedPalette.h"
 #include "platform/Fonts.h"
 #include "platform/Paths.h"
+#include "platform/PictureRendering.h"
 #include "platform/ReplacementFile.h"
 #include "playlist/DefaultPlaylist.h"
-#include "platform/PictureRendering.h"
 #include "playlist/PlaylistModel.h"
 
 namespace app {

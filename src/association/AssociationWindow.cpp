@@ -6,9 +6,9 @@
 #include <QToolButton>
 
 #include "association/ShellEntries.h"
-#include "platform/Registry.h"
 #include "platform/ErrorReport.h"
 #include "platform/FixedPalette.h"
+#include "platform/Registry.h"
 #include "settings/SettingsKeys.h"
 
 namespace {

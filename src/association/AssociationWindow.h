@@ -44,8 +44,8 @@ class AssociationWindow : public QWidget {
 
     // ---- The design's handlers -------------------------------------------------------------
     void FormCreate() { applyStoredChoice(); }
-    void SpeedButton1Click() { confirm(); }   // "确 定"
-    void SpeedButton2Click() { cancel(); }    // "取 消"
+    void SpeedButton1Click() { confirm(); }  // "确 定"
+    void SpeedButton2Click() { cancel(); }   // "取 消"
 
     // The program's command and icon reference as the shell entries hold them.
     static QString programCommand();

@@ -45,4 +45,3 @@ void MainWindow::toggleMute() {
         TrackBar2->setEnabled(false);
     }
 }
-

@@ -31,4 +31,3 @@ void MainWindow::closeAll() {
     playBar->setPanelText(3, QString());
     playBar->setPanelText(4, QStringLiteral("播放方式"));
 }
-

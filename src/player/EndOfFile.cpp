@@ -6,10 +6,10 @@
 #include "media/MediaPlayer.h"
 #include "platform/StatusBar.h"
 #include "platform/TrackBar.h"
-#include "player/PlaybackSupport.h"
-#include "player/Pictures.h"
-#include "player/TimeText.h"
 #include "player/MainWindow.h"
+#include "player/Pictures.h"
+#include "player/PlaybackSupport.h"
+#include "player/TimeText.h"
 #include "playlist/PlaylistModel.h"
 
 // The end of a file: repeat one, loop all, and what plays next.

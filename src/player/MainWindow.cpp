@@ -8,13 +8,13 @@
 #include <QToolButton>
 #include <utility>
 
-#include "media/MediaPlayer.h"
 #include "desktop/MprisService.h"
+#include "media/MediaPlayer.h"
 #include "platform/ErrorReport.h"
 #include "platform/FixedPalette.h"
 #include "platform/TrackBar.h"
-#include "player/EndOfFileNotice.h"
 #include "player/DesktopControls.h"
+#include "player/EndOfFileNotice.h"
 #include "player/Pictures.h"
 
 namespace {

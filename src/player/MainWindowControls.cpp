@@ -4,8 +4,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLayout>
-#include <QMenu>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
 #include <QToolButton>

@@ -26,16 +26,16 @@ struct MainWindowControls {
     void buildControls(QMainWindow* window);
 
     // ---- Client area --------------------------------------------------------------------------
-    QLabel* Image1 = nullptr;  // the background picture
-    QToolButton* meplay1 = nullptr;  // play
-    QToolButton* meplay2 = nullptr;  // pause
-    QToolButton* meplay3 = nullptr;  // stop
-    QToolButton* meplay4 = nullptr;  // previous
-    QToolButton* meplay5 = nullptr;  // next
-    QToolButton* meplay6 = nullptr;  // step back
-    QToolButton* meplay7 = nullptr;  // step forward
-    QToolButton* meplay8 = nullptr;  // CD-ROM door
-    QToolButton* meplay9 = nullptr;  // about
+    QLabel* Image1 = nullptr;            // the background picture
+    QToolButton* meplay1 = nullptr;      // play
+    QToolButton* meplay2 = nullptr;      // pause
+    QToolButton* meplay3 = nullptr;      // stop
+    QToolButton* meplay4 = nullptr;      // previous
+    QToolButton* meplay5 = nullptr;      // next
+    QToolButton* meplay6 = nullptr;      // step back
+    QToolButton* meplay7 = nullptr;      // step forward
+    QToolButton* meplay8 = nullptr;      // CD-ROM door
+    QToolButton* meplay9 = nullptr;      // about
     QToolButton* ToolButton1 = nullptr;  // open several files
     QToolButton* ToolButton2 = nullptr;  // open one file
     QToolButton* ToolButton3 = nullptr;  // playlist window
@@ -75,7 +75,7 @@ struct MainWindowControls {
     QAction* N16 = nullptr;  // background shown (its check mark)
     QAction* N17 = nullptr;
     QAction* N29 = nullptr;
-    QMenu* N18 = nullptr;  // "音频 "
+    QMenu* N18 = nullptr;    // "音频 "
     QAction* N19 = nullptr;  // left channel
     QAction* N20 = nullptr;  // right channel
     QAction* N21 = nullptr;  // stereo
@@ -83,7 +83,7 @@ struct MainWindowControls {
     QAction* N23 = nullptr;
     QAction* N24 = nullptr;
     QAction* N27 = nullptr;  // mute (its check mark)
-    QMenu* N25 = nullptr;  // "帮助 "
+    QMenu* N25 = nullptr;    // "帮助 "
     QAction* N26 = nullptr;
     QMenu* menu = nullptr;  // the track menu "曲目"
 

@@ -7,9 +7,9 @@
 #include "platform/Dialogs.h"
 #include "platform/StatusBar.h"
 #include "platform/TrackBar.h"
+#include "player/MainWindow.h"
 #include "player/PlaybackSupport.h"
 #include "player/TimeText.h"
-#include "player/MainWindow.h"
 #include "playlist/PlaylistModel.h"
 
 // Opening files and starting playback.

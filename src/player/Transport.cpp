@@ -6,8 +6,8 @@
 #include "media/MediaPlayer.h"
 #include "platform/StatusBar.h"
 #include "platform/TrackBar.h"
-#include "player/PlaybackSupport.h"
 #include "player/MainWindow.h"
+#include "player/PlaybackSupport.h"
 #include "playlist/PlaylistModel.h"
 
 // Transport commands: pause, stop, back, forward, next, previous.
@@ -118,5 +118,3 @@ void MainWindow::stepForward() {
     Track->setPosition(playback::toBarValue(MediaPlayer.Position()));
     MediaPlayer.Play();
 }
-
-

@@ -16,7 +16,8 @@ TEST(WindowsTest, FourWindowsInOrderAndOnlyTheMainOneShows) {
     playlist::PlaylistLoadRecord loadRecord;
     app::Windows windows =
         app::createWindows(player, dialogs, playlist, loadRecord, " /music/a.qyl");
-    ASSERT_TRUE(windows.mainWindow && windows.playlistWindow && windows.aboutWindow && windows.associationWindow);
+    ASSERT_TRUE(windows.mainWindow && windows.playlistWindow && windows.aboutWindow &&
+                windows.associationWindow);
     EXPECT_TRUE(windows.mainWindow->isVisible());
     EXPECT_FALSE(windows.playlistWindow->isVisible());
     EXPECT_FALSE(windows.aboutWindow->isVisible());
@@ -25,9 +26,10 @@ TEST(WindowsTest, FourWindowsInOrderAndOnlyTheMainOneShows) {
     EXPECT_EQ(windows.mainWindow->aboutWindow(), windows.aboutWindow.get());
     EXPECT_EQ(windows.mainWindow->associationWindow(), windows.associationWindow.get());
     EXPECT_EQ(windows.mainWindow->commandLine(), QByteArray(" /music/a.qyl"));
-    EXPECT_EQ((QStringList{windows.mainWindow->objectName(), windows.playlistWindow->objectName(),
-                           windows.aboutWindow->objectName(), windows.associationWindow->objectName()}),
-              (QStringList{"Form1", "Form2", "about", "Form3"}));
+    EXPECT_EQ(
+        (QStringList{windows.mainWindow->objectName(), windows.playlistWindow->objectName(),
+                     windows.aboutWindow->objectName(), windows.associationWindow->objectName()}),
+        (QStringList{"Form1", "Form2", "about", "Form3"}));
 }
 
 }  // namespace

@@ -130,7 +130,8 @@ TEST(AssociationWindowTest, EveryStartAppliesTheStoredChoiceWithoutWritingIt) {
 
         rig.start();
 
-        EXPECT_TRUE(rig.dialogs().errors.isEmpty()) << rig.dialogs().errors.join('\n').toStdString();
+        EXPECT_TRUE(rig.dialogs().errors.isEmpty())
+            << rig.dialogs().errors.join('\n').toStdString();
         EXPECT_FALSE(rig.form3->isVisible());
         EXPECT_EQ(rig.form3->mp3box->isChecked(), c.mp3On);
         EXPECT_EQ(rig.form3->qylbox->isChecked(), c.qylOn);

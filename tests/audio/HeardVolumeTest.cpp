@@ -7,11 +7,11 @@
 #include <memory>
 #include <thread>
 
-#include "support/MediaFixtures.h"
 #include "media/EngineDevice.h"
 #include "media/MediaPlayer.h"
 #include "platform/TrackBar.h"
 #include "support/MainWindowRig.h"
+#include "support/MediaFixtures.h"
 
 // What the speakers get from the volume bar, mute and the channel commands, on samples the real
 // engine renders into a capturing null output. The test file carries 440 Hz on the left and
@@ -35,8 +35,8 @@ testsupport::MainWindowRig::Options engineOptions(bool paced,
 
 // The main window over the real engine, whose null output keeps every frame it would play.
 struct Window : testsupport::MainWindowRig {
-    explicit Window(bool paced,
-                    std::shared_ptr<std::vector<float>> sink = std::make_shared<std::vector<float>>())
+    explicit Window(bool paced, std::shared_ptr<std::vector<float>> sink =
+                                    std::make_shared<std::vector<float>>())
         : MainWindowRig(engineOptions(paced, sink)), capture(std::move(sink)) {}
 
     void play(const std::string& file) {

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <vector>
 
-#include "support/MediaFixtures.h"
 #include "media/AudioDecoder.h"
 #include "media/DecoderChoice.h"
 #include "media/FfmpegModule.h"
+#include "support/MediaFixtures.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <iostream>
 #include <random>
 
-#include "support/MediaFixtures.h"
 #include "media/EngineDevice.h"
 #include "media/MediaPlayer.h"
+#include "support/MediaFixtures.h"
 
 using media::kErrExtensionNotFound;
 using media::kErrFileNotFound;

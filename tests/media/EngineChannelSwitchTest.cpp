@@ -4,8 +4,8 @@
 #include <mutex>
 #include <thread>
 
-#include "support/MediaFixtures.h"
 #include "media/EngineDevice.h"
+#include "support/MediaFixtures.h"
 
 using media::EngineDevice;
 using media::kOk;

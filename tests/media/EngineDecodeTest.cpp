@@ -5,8 +5,8 @@
 #include <iostream>
 #include <thread>
 
-#include "support/MediaFixtures.h"
 #include "media/EngineDevice.h"
+#include "support/MediaFixtures.h"
 
 using media::EngineDevice;
 using media::kOk;

@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <thread>
 
-#include "support/MediaFixtures.h"
 #include "media/EngineDevice.h"
 #include "media/MediaPlayer.h"
+#include "support/MediaFixtures.h"
 
 using media::EngineDevice;
 using media::kErrInternal;

@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "support/MediaFixtures.h"
 #include "media/EngineDevice.h"
 #include "media/NullOutput.h"
+#include "support/MediaFixtures.h"
 
 // The output's life across files: kept open from one file to the next at the same rate, resting
 // while nothing plays, closed after an idle spell and opened again by the next play; and the

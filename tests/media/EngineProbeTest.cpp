@@ -8,9 +8,9 @@
 #include <iterator>
 #include <sstream>
 
-#include "support/MediaFixtures.h"
 #include "media/EngineDevice.h"
 #include "media/FfmpegModule.h"
+#include "support/MediaFixtures.h"
 
 using media::EngineDevice;
 using media::kErrExtensionNotFound;

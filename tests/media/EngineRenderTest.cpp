@@ -4,8 +4,8 @@
 #include <cmath>
 #include <thread>
 
-#include "support/MediaFixtures.h"
 #include "media/EngineDevice.h"
+#include "support/MediaFixtures.h"
 
 using media::EngineDevice;
 using media::kOk;

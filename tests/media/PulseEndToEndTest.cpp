@@ -15,8 +15,8 @@
 #include <sstream>
 #include <thread>
 
-#include "support/MediaFixtures.h"
 #include "media/EngineDevice.h"
+#include "support/MediaFixtures.h"
 
 extern char** environ;
 

@@ -33,7 +33,6 @@ class QtDialogsTest : public ::testing::Test {
     platform::QtDialogs dialogs;
 };
 
-
 TEST_F(QtDialogsTest, BarSeparatedPairsBecomeQtFilters) {
     struct Case {
         QString filter;

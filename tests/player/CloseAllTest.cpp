@@ -5,9 +5,9 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "support/MainWindowRig.h"
 #include "platform/StatusBar.h"
 #include "platform/TrackBar.h"
+#include "support/MainWindowRig.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <optional>
 #include <stdexcept>
 
-#include "support/MainWindowRig.h"
 #include "platform/StatusBar.h"
 #include "platform/TrackBar.h"
+#include "support/MainWindowRig.h"
 
 namespace {
 
@@ -254,7 +254,8 @@ TEST(MainWindowTest, FailingStepEndsTheStartQuietlyAndLaterStepsDoNotRun) {
         SCOPED_TRACE(c.refused);
         auto device = std::make_unique<RefusingDevice>(c.refused);
         RefusingDevice& refusing = *device;
-        testsupport::MainWindowRig rig({.commandLine = " /music/a.mp3", .device = std::move(device)});
+        testsupport::MainWindowRig rig(
+            {.commandLine = " /music/a.mp3", .device = std::move(device)});
         EXPECT_EQ(rig.form->door().closed(), c.doorClosed);
         EXPECT_EQ(!rig.form->ToolButton1->icon().isNull(), c.toolPictures);
         EXPECT_EQ(!rig.form->ToolButton8->icon().isNull(), c.toolPictures);

@@ -111,7 +111,7 @@ TEST_F(TrackMenuTest, OtherModesHideTheMenuAndCloseAllEmptiesIt) {
     EXPECT_EQ(itemCaptions().size(), 2);
     form->N6Click();
     EXPECT_EQ(form->trackIndex(), 1);  // kept until the next opening of several files
-    form->meplay1Click();            // falls back to the playlist
+    form->meplay1Click();              // falls back to the playlist
     EXPECT_EQ(form->playMode(), PlayMode::List);
     EXPECT_FALSE(trackMenuVisible());
 }

@@ -10,11 +10,11 @@
 
 #include "ListState.h"
 #include "platform/StatusBar.h"
-#include "support/MainWindowRig.h"
 #include "playlist/DefaultPlaylist.h"
 #include "playlist/ListBoxView.h"
 #include "playlist/PlaylistEditing.h"
 #include "playlist/PlaylistWindow.h"
+#include "support/MainWindowRig.h"
 
 using playlisttest::describe;
 
@@ -166,7 +166,8 @@ TEST_F(PlaylistPlayTest, LoadsTheCommandLinesOrTheDefaultPlaylist) {
          "[/M/A.MP3]", "/m/a.mp3", PlayMode::List},
         {"command line playlist missing: no fall-back", "gone.qyl", std::nullopt, "/m/d.mp3",
          "[] current 0", "", PlayMode::None},
-        {"command line playlist empty", "empty.Qyl", "", "/m/d.mp3", "[] current 0", "", PlayMode::None},
+        {"command line playlist empty", "empty.Qyl", "", "/m/d.mp3", "[] current 0", "",
+         PlayMode::None},
         {"command line media file: the default", "song.mp3", "", "/m/d.mp3\r\ne", "[/M/D.MP3]e",
          std::nullopt, PlayMode::Single},
         {"no command line: the default", nullptr, std::nullopt, "/m/d.mp3\r\ne", "[/M/D.MP3]e", "",

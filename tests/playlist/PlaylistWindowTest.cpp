@@ -13,11 +13,11 @@
 
 #include "ListState.h"
 #include "platform/StatusBar.h"
-#include "support/MainWindowRig.h"
 #include "playlist/DefaultPlaylist.h"
 #include "playlist/ListBoxView.h"
 #include "playlist/PlaylistFile.h"
 #include "playlist/PlaylistWindow.h"
+#include "support/MainWindowRig.h"
 
 using playlisttest::build;
 using playlisttest::describe;
@@ -141,8 +141,10 @@ TEST_F(PlaylistWindowTest, ButtonsEditTheList) {
         const char* after;
     };
     const std::vector<Case> cases = {
-        {&PlaylistWindow::BitBtn4, "aB[C]dE", "[a]d"},        {&PlaylistWindow::BitBtn5, "aB[C]dE", "b[C]E"},
-        {&PlaylistWindow::BitBtn6, "aBc[D]e", "aB[D]ce"},     {&PlaylistWindow::BitBtn7, "A[b]Cde", "AC[B]de"},
+        {&PlaylistWindow::BitBtn4, "aB[C]dE", "[a]d"},
+        {&PlaylistWindow::BitBtn5, "aB[C]dE", "b[C]E"},
+        {&PlaylistWindow::BitBtn6, "aBc[D]e", "aB[D]ce"},
+        {&PlaylistWindow::BitBtn7, "A[b]Cde", "AC[B]de"},
         {&PlaylistWindow::BitBtn10, "aB[C]", "[] current 0"},
     };
     for (const auto& c : cases) {

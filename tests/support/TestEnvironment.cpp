@@ -19,8 +19,8 @@ void isolateHome() {
     for (const char* sub : {"data", "config", "runtime", "home"}) {
         QDir(root).mkpath(sub);
     }
-    QFile::setPermissions(root + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                 QFileDevice::ExeOwner);
+    QFile::setPermissions(root + "/runtime",
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     ::setenv("XDG_DATA_HOME", qPrintable(root + "/data"), 1);
     ::setenv("XDG_CONFIG_HOME", qPrintable(root + "/config"), 1);
     ::setenv("XDG_RUNTIME_DIR", qPrintable(root + "/runtime"), 1);
@@ -30,6 +30,8 @@ void isolateHome() {
     ::setenv("DBUS_SESSION_BUS_ADDRESS", qPrintable("unix:path=" + root + "/runtime/no-bus"), 1);
 }
 
-QString homeDir() { return home != nullptr ? home->path() : QString(); }
+QString homeDir() {
+    return home != nullptr ? home->path() : QString();
+}
 
 }  // namespace testsupport
