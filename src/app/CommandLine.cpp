@@ -1,5 +1,7 @@
 #include "app/CommandLine.h"
 
+#include "platform/FileNames.h"
+
 #ifndef XINGFAN_VERSION
 #error "XINGFAN_VERSION comes from the project version"
 #endif
@@ -74,13 +76,7 @@ std::optional<int> handleInformationOption(int argc, const char* const* argv, st
 }
 
 bool namesMediaFile(const QByteArray& paramLine) {
-    QByteArray tail = paramLine.right(4);
-    for (char& c : tail) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return !paramLine.isEmpty() && tail != ".QYL";
+    return !paramLine.isEmpty() && !platform::isPlaylistName(paramLine);
 }
 
 }  // namespace app

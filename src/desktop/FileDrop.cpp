@@ -5,6 +5,8 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include "platform/FileNames.h"
+
 namespace desktop {
 
 QList<QByteArray> droppedFileNames(const QMimeData& data) {
@@ -40,14 +42,10 @@ MainWindowDropKind mainWindowDropKind(const QList<QByteArray>& names) {
     }
 }
 
-bool isPlaylistName(const QByteArray& name) {
-    return name.size() >= 4 && name.right(4).toLower() == ".qyl";
-}
-
 PlaylistDrop playlistDrop(const QList<QByteArray>& names) {
     PlaylistDrop drop;
     for (const QByteArray& name : names) {
-        if (!isPlaylistName(name)) {
+        if (!platform::isPlaylistName(name)) {
             drop.filesToAdd.append(name);
         } else if (!drop.playlistToRead) {
             drop.playlistToRead = name;

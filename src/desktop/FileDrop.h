@@ -27,7 +27,4 @@ struct PlaylistDrop {
 };
 PlaylistDrop playlistDrop(const QList<QByteArray>& names);
 
-// A name ending in ".qyl", in any case of the ASCII letters.
-bool isPlaylistName(const QByteArray& name);
-
 }  // namespace desktop

@@ -14,7 +14,8 @@
 
 #include "desktop/MediaTime.h"
 #include "desktop/MprisAdaptors.h"
-#include "playlist/DisplayText.h"
+#include "media/CommandLineName.h"
+#include "platform/FileNames.h"
 
 namespace desktop {
 
@@ -48,15 +49,10 @@ double volumeOf(int barPosition) {
     return double(kVolumeBarBottom - barPosition) / kVolumeBarBottom;
 }
 
-// The command line puts a blank before the name; a name that exists only without its leading
-// blanks is meant without them, as the media layer opens it. A relative name is taken from the
-// working folder.
-QByteArray absoluteName(QByteArray name) {
-    if (name.startsWith(' ') && !QFile::exists(QFile::decodeName(name))) {
-        while (name.startsWith(' ')) {
-            name.remove(0, 1);
-        }
-    }
+// The file as the media layer opens it, the command line's leading blank dropped where only the
+// name without it exists; a relative name is taken from the working folder.
+QByteArray absoluteName(const QByteArray& given) {
+    QByteArray name = QByteArray::fromStdString(media::nameAsMeant(given.toStdString()));
     if (!name.startsWith('/')) {
         name.prepend(QFile::encodeName(QDir::currentPath()) + '/');
     }
@@ -67,10 +63,6 @@ QByteArray absoluteName(QByteArray name) {
 // percent-encoded, so the URL names exactly the file that the bytes name.
 QString fileUrl(const QByteArray& name) {
     return QString::fromLatin1("file://" + absoluteName(name).toPercentEncoding("/"));
-}
-
-QString shortNameText(const QByteArray& name) {
-    return playlist::displayText(name.mid(name.lastIndexOf('/') + 1));
 }
 
 }  // namespace
@@ -342,7 +334,7 @@ QVariantMap MprisService::metadataOf(const PlayerState& state) const {
     map.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(trackIdFor(state.fileName)));
     map.insert(QStringLiteral("mpris:length"),
                qlonglong(unitsToMicroseconds(std::max<qint64>(0, state.length))));
-    map.insert(QStringLiteral("xesam:title"), shortNameText(state.fileName));
+    map.insert(QStringLiteral("xesam:title"), platform::shortNameText(state.fileName));
     map.insert(QStringLiteral("xesam:url"), fileUrl(state.fileName));
     return map;
 }

@@ -1,6 +1,6 @@
 #include "media/MediaPlayer.h"
 
-#include <sys/stat.h>
+#include "media/CommandLineName.h"
 
 namespace media {
 
@@ -19,32 +19,13 @@ std::string errorText(int code) {
 
 MediaPlayer::MediaPlayer(std::unique_ptr<MediaDevice> device) : device_(std::move(device)) {}
 
-namespace {
-
-bool exists(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
-}
-
-// The command line puts a blank before the name; a name that exists only without its leading
-// blanks is meant without them.
-std::string effectiveName(const std::string& name) {
-    if (name.empty() || name.front() != ' ' || exists(name)) {
-        return name;
-    }
-    const auto first = name.find_first_not_of(' ');
-    return first == std::string::npos ? std::string() : name.substr(first);
-}
-
-}  // namespace
-
 void MediaPlayer::Open() {
     device_->close();
-    check(device_->open(effectiveName(fileName_)));
+    check(device_->open(nameAsMeant(fileName_)));
 }
 
 void MediaPlayer::prepare(const std::string& fileName) {
-    device_->prepare(effectiveName(fileName));
+    device_->prepare(nameAsMeant(fileName));
 }
 
 void MediaPlayer::Close() {

@@ -4,6 +4,7 @@
 #include <QToolButton>
 
 #include "media/MediaPlayer.h"
+#include "platform/FileNames.h"
 #include "platform/StatusBar.h"
 #include "platform/TrackBar.h"
 #include "player/MainWindow.h"
@@ -91,7 +92,7 @@ void MainWindow::continueAfterEnd() {
 }
 
 void MainWindow::startFollowingFile() {
-    playBar->setPanelText(3, playback::shortNameText(MediaPlayer.FileName()));
+    playBar->setPanelText(3, platform::shortNameText(MediaPlayer.FileName()));
     MediaPlayer.Open();
     MediaPlayer.setPosition(0);
     // Held at the bar's minimum.

@@ -5,6 +5,7 @@
 
 #include "media/MediaPlayer.h"
 #include "platform/Dialogs.h"
+#include "platform/FileNames.h"
 #include "platform/StatusBar.h"
 #include "platform/TrackBar.h"
 #include "player/MainWindow.h"
@@ -28,18 +29,6 @@ platform::FileDialogRequest openRequest(bool several) {
     // A typed name of a missing file goes through and meets the missing-file question.
     request.mustExist = false;
     return request;
-}
-
-// The last four bytes in upper case (the whole name when shorter); only a to z change, so a
-// name in any encoding compares by its bytes.
-QByteArray upperTail(const QByteArray& name) {
-    QByteArray tail = name.right(4);
-    for (char& c : tail) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return tail;
 }
 
 }  // namespace
@@ -123,7 +112,7 @@ void MainWindow::startPlayback() {
         MediaPlayer.Play();
         Track->setMin(1);
         Track->setMax(playback::toBarValue(MediaPlayer.Length()));
-        playBar->setPanelText(3, playback::shortNameText(MediaPlayer.FileName()));
+        playBar->setPanelText(3, platform::shortNameText(MediaPlayer.FileName()));
         playBar->setPanelText(1, totalTimeText(MediaPlayer.Length()));
         meplay1->setEnabled(false);
         meplay2->setEnabled(true);
@@ -200,7 +189,7 @@ void MainWindow::handlePlaybackFailure() {
 
 void MainWindow::playCommandLineFile() {
     // A name ending in ".qyl" is a playlist, which the playlist window loads and plays.
-    if (commandLine_.isEmpty() || upperTail(commandLine_) == ".QYL") {
+    if (commandLine_.isEmpty() || platform::isPlaylistName(commandLine_)) {
         return;
     }
     // Unchanged, leading blank included: the media player drops it when only the name

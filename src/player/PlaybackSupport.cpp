@@ -7,18 +7,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "playlist/DisplayText.h"
 #include "playlist/PlaylistModel.h"
 
 namespace playback {
-
-QByteArray shortName(const QByteArray& fileName) {
-    return fileName.mid(fileName.lastIndexOf('/') + 1);
-}
-
-QString shortNameText(const std::string& fileName) {
-    return playlist::displayText(shortName(QByteArray::fromStdString(fileName)));
-}
 
 QAction* trackItem(const QMenu& trackMenu, int index) {
     const QList<QAction*> items = trackMenu.actions();

@@ -2,21 +2,13 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QString>
 #include <cstdint>
-#include <string>
 
 class QAction;
 class QMenu;
 
 // Small pieces shared by the playback handlers of the main window.
 namespace playback {
-
-// The short name of a file: the text after the last slash, else the whole name.
-QByteArray shortName(const QByteArray& fileName);
-
-// The short name of `fileName` as the status bar and the track menu show it.
-QString shortNameText(const std::string& fileName);
 
 // Item `index` of the track menu; an index outside the menu raises playlist::ListIndexError, which
 // the caller's failure handling receives like any other failure.

@@ -2,9 +2,9 @@
 #include <QMenu>
 
 #include "media/MediaPlayer.h"
+#include "platform/FileNames.h"
 #include "player/MainWindow.h"
 #include "player/PlaybackSupport.h"
-#include "playlist/DisplayText.h"
 
 // The track menu of play mode 2.
 
@@ -21,8 +21,7 @@ void MainWindow::fillTrackMenu() {
     clearTrackMenu();
     for (int k = 0; k < trackFiles_.size(); ++k) {
         // Owned by the window; clearing the menu destroys it.
-        auto* item =
-            new QAction(playlist::displayText(playback::shortName(trackFiles_.at(k))), this);
+        auto* item = new QAction(platform::shortNameText(trackFiles_.at(k)), this);
         item->setCheckable(true);
         connect(item, &QAction::triggered, this,
                 [this, item] { runReported([this, item] { playTrack(item); }); });

@@ -4,6 +4,7 @@
 #include <QToolButton>
 
 #include "media/MediaPlayer.h"
+#include "platform/FileNames.h"
 #include "platform/StatusBar.h"
 #include "platform/TrackBar.h"
 #include "player/MainWindow.h"
@@ -29,7 +30,7 @@ void MainWindow::pause() {
     Timer->stop();
     // StartPlay then plays on from here without opening the file again.
     paused_ = true;
-    playBar->setPanelText(3, playback::shortNameText(MediaPlayer.FileName()));
+    playBar->setPanelText(3, platform::shortNameText(MediaPlayer.FileName()));
     playBar->setPanelText(2, QStringLiteral("暂停播放。。。"));
 }
 
@@ -42,7 +43,7 @@ void MainWindow::stop() {
     meplay3->setEnabled(false);
     Timer->stop();
     Track->setPosition(Track->Min());
-    playBar->setPanelText(3, playback::shortNameText(MediaPlayer.FileName()));
+    playBar->setPanelText(3, platform::shortNameText(MediaPlayer.FileName()));
     playBar->setPanelText(2, QStringLiteral("停止播放..."));
 }
 

@@ -9,8 +9,8 @@
 #include <new>
 #include <stdexcept>
 
+#include "platform/FileNames.h"
 #include "platform/Paths.h"
-#include "playlist/DisplayText.h"
 #include "playlist/PlaylistFile.h"
 #include "playlist/PlaylistModel.h"
 
@@ -55,12 +55,12 @@ DefaultPlaylistRead readDefaultPlaylist(const QByteArray& path, PlaylistModel& l
         failure = QString::fromUtf8(error.what());
         const QByteArray end = danglingLinkEnd(path);
         if (!end.isEmpty()) {
-            failure += QStringLiteral("（它链接到“%1”）").arg(displayText(end));
+            failure += QStringLiteral("（它链接到“%1”）").arg(platform::displayText(end));
         }
     } catch (const std::length_error&) {
-        failure = QStringLiteral("“%1”的条目太多，列表放不下").arg(displayText(path));
+        failure = QStringLiteral("“%1”的条目太多，列表放不下").arg(platform::displayText(path));
     } catch (const std::bad_alloc&) {
-        failure = QStringLiteral("读取“%1”时内存不足").arg(displayText(path));
+        failure = QStringLiteral("读取“%1”时内存不足").arg(platform::displayText(path));
     }
     return {
         DefaultPlaylistRead::Outcome::Unreadable,

@@ -6,9 +6,9 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/FileNames.h"
 #include "platform/ReadableFile.h"
 #include "platform/ReplacementFile.h"
-#include "playlist/DisplayText.h"
 #include "playlist/PlaylistModel.h"
 
 namespace playlist {
@@ -20,7 +20,7 @@ constexpr qsizetype kChunkSize = qsizetype{1} << 20;
 
 [[noreturn]] void fail(const char* what, const QByteArray& path, int error) {
     throw FileError(QStringLiteral("%1“%2”：%3")
-                        .arg(QString::fromUtf8(what), displayText(path),
+                        .arg(QString::fromUtf8(what), platform::displayText(path),
                              platform::ReadableFile::failureReason(error)));
 }
 
@@ -49,16 +49,6 @@ void checkName(const QByteArray& path) {
     if (path.contains('\0')) {
         fail("无法打开文件", path, EINVAL);
     }
-}
-
-bool endsWithPlaylistExtension(const QByteArray& text) {
-    // Shorter than four bytes is compared whole and so never matches.
-    if (text.size() < 4) {
-        return false;
-    }
-    const QByteArray tail = text.right(4);
-    return tail.at(0) == '.' && (tail.at(1) | 0x20) == 'q' && (tail.at(2) | 0x20) == 'y' &&
-           (tail.at(3) | 0x20) == 'l';
 }
 
 using EntryAt = std::function<QByteArrayView(qsizetype)>;
@@ -237,11 +227,7 @@ void WritePlaylist(const QByteArray& path, const QList<QByteArray>& entries) {
 }
 
 QByteArray withPlaylistExtension(const QByteArray& name) {
-    return endsWithPlaylistExtension(name) ? name : name + ".QYL";
-}
-
-bool namesPlaylist(const QByteArray& paramLine) {
-    return endsWithPlaylistExtension(paramLine);
+    return platform::isPlaylistName(name) ? name : name + ".QYL";
 }
 
 QByteArray trimmedParamLine(const QByteArray& paramLine) {

@@ -72,8 +72,6 @@ void WritePlaylist(const QByteArray& path, const QList<QByteArray>& entries);
 
 // A name chosen for saving gets ".QYL" unless it ends in ".qyl" in any ASCII case.
 QByteArray withPlaylistExtension(const QByteArray& name);
-// The joined command line names a playlist when it ends in ".qyl" in any ASCII case.
-bool namesPlaylist(const QByteArray& paramLine);
 // The command line less its leading and trailing blanks and control bytes (all bytes <= 32).
 QByteArray trimmedParamLine(const QByteArray& paramLine);
 

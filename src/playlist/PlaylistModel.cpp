@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "playlist/DisplayText.h"
+#include "platform/FileNames.h"
 
 namespace playlist {
 
@@ -235,7 +235,7 @@ QVariant PlaylistModel::data(const QModelIndex& index, int role) const {
     const Entry& entry = entries_[static_cast<size_t>(index.row())];
     switch (role) {
         case Qt::DisplayRole:
-            return displayText(entry.view());
+            return platform::displayText(entry.view());
         case SelectedRole:
             return static_cast<bool>(entry.selected);
         case CurrentRole:

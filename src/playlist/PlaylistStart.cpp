@@ -1,4 +1,5 @@
 #include "platform/AppTitle.h"
+#include "platform/FileNames.h"
 #include "playlist/DefaultPlaylist.h"
 #include "playlist/PlaylistFile.h"
 #include "playlist/PlaylistModel.h"
@@ -10,7 +11,7 @@
 void PlaylistWindow::loadAtStart() {
     try {
         const QByteArray commandLine = player_.commandLine();
-        const bool loaded = playlist::namesPlaylist(commandLine)
+        const bool loaded = platform::isPlaylistName(commandLine)
                                 ? loadCommandLinePlaylist(commandLine)
                                 : loadDefaultPlaylist();
         if (!loaded) {

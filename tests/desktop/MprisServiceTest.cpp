@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -11,6 +13,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <functional>
 #include <memory>
 
@@ -386,6 +389,26 @@ TEST_F(MprisServiceTest, MetadataNamesTheFileByItsBytes) {
 
     controls_.current.fileName.clear();
     EXPECT_TRUE(metadata().isEmpty()) << "nothing loaded";
+}
+
+// The file that the media layer opened: here the command line's blank belongs to the name,
+// since a file of that name, in bytes that are not UTF-8, lies in the working folder.
+TEST_F(MprisServiceTest, ABlankThatBelongsToTheNameStaysInItsUrl) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
+    const QByteArray name = " \xb8\xe8.mp3";
+    const int fd = ::open(name.constData(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+
+    controls_.current.fileName = name;
+    const QByteArray url =
+        "file://" + QFile::encodeName(folder.path()).toPercentEncoding("/") + "/%20%B8%E8.mp3";
+    EXPECT_EQ(metadata().value("xesam:url").toString().toStdString(), url.toStdString());
+    ::unlink(name.constData());
+    ASSERT_TRUE(QDir::setCurrent(previous));
 }
 
 TEST_F(MprisServiceTest, WritingTheVolumeMovesTheVolumeBar) {

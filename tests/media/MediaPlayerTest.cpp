@@ -1,5 +1,12 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <climits>
+#include <string>
+#include <utility>
+
+#include "media/CommandLineName.h"
 #include "media/MediaPlayer.h"
 #include "media/SimulatedDevice.h"
 
@@ -46,6 +53,37 @@ TEST(MediaPlayerTest, LeadingBlankOfACommandLineNameIsIgnored) {
     f.player.Open();
     EXPECT_EQ(f.device->openPath(), "a.mp3");
     EXPECT_EQ(f.player.FileName(), " a.mp3");
+}
+
+// The command line's name, a blank in front, is meant with the blank only when a file of that
+// name exists. The file system's bytes decide, in whatever encoding they are.
+TEST(MediaPlayerTest, ACommandLineNameKeepsItsBlankOnlyWhenThatFileExists) {
+    char folder[] = "/tmp/xingfan-names-XXXXXX";
+    ASSERT_NE(::mkdtemp(folder), nullptr);
+    char previous[PATH_MAX];
+    ASSERT_NE(::getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(::chdir(folder), 0);
+    // GB2312 bytes, which are not UTF-8: one name exists with its blank, one only without it.
+    const std::string withBlank = " \xb8\xe8.mp3";
+    const std::string withoutBlank = "\xb8\xe8.wav";
+    for (const std::string& name : {withBlank, withoutBlank}) {
+        const int fd = ::open(name.c_str(), O_CREAT | O_WRONLY, 0600);
+        ASSERT_GE(fd, 0);
+        ::close(fd);
+    }
+    const std::pair<std::string, std::string> cases[] = {
+        {withBlank, withBlank}, {" " + withoutBlank, withoutBlank},
+        {"  a.mp3", "a.mp3"},   {"   ", ""},
+        {"a.mp3", "a.mp3"},     {"", ""},
+    };
+    for (const auto& [given, meant] : cases) {
+        EXPECT_EQ(media::nameAsMeant(given), meant) << given;
+    }
+    for (const std::string& name : {withBlank, withoutBlank}) {
+        ::unlink(name.c_str());
+    }
+    ASSERT_EQ(::chdir(previous), 0);
+    ::rmdir(folder);
 }
 
 TEST(MediaPlayerTest, PlayAtTheEndStartsFromZeroAndSeekLeavesItStopped) {

@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <QByteArray>
 #include <QString>
 
-#include "player/PlaybackSupport.h"
 #include "player/TimeText.h"
 
-// The status bar's time texts and the short name of a file.
+// The status bar's time texts.
 
 namespace {
 
@@ -24,20 +22,6 @@ TEST(StatusTextsTest, MinutesAndSecondsOfDeviceUnits) {
     for (const Case& c : cases) {
         EXPECT_EQ(elapsedTimeText(c.units), QString(c.elapsed)) << c.units;
         EXPECT_EQ(totalTimeText(c.units), QString(c.total)) << c.units;
-    }
-}
-
-TEST(StatusTextsTest, ShortNameIsTheTextAfterTheLastSlash) {
-    const std::pair<QByteArray, QByteArray> cases[] = {
-        {"/music/pop/a.mp3", "a.mp3"},
-        {"a.mp3", "a.mp3"},
-        {" /music/a b.mp3", "a b.mp3"},
-        {"/music/", ""},
-        {"", ""},
-        {"/m/\xb8\xe8.mp3", "\xb8\xe8.mp3"},
-    };
-    for (const auto& [name, expected] : cases) {
-        EXPECT_EQ(playback::shortName(name), expected) << name.toStdString();
     }
 }
 

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <random>
 
+#include "platform/FileNames.h"
 #include "playlist/PlaylistFile.h"
 #include "playlist/PlaylistModel.h"
 
@@ -306,7 +307,7 @@ TEST_F(PlaylistFileTest, CommandLineNamesAPlaylist) {
         {B(" \t\x01/m/\xb8\xe8.qyl\r\n\x1f "), false, B("/m/\xb8\xe8.qyl")},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(namesPlaylist(c.paramLine), c.playlist) << c.paramLine.constData();
+        EXPECT_EQ(platform::isPlaylistName(c.paramLine), c.playlist) << c.paramLine.constData();
         EXPECT_EQ(trimmedParamLine(c.paramLine), c.trimmed) << c.paramLine.constData();
     }
 }

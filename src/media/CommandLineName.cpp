@@ -1,0 +1,24 @@
+#include "media/CommandLineName.h"
+
+#include <sys/stat.h>
+
+namespace media {
+
+namespace {
+
+bool exists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+std::string nameAsMeant(const std::string& name) {
+    if (name.empty() || name.front() != ' ' || exists(name)) {
+        return name;
+    }
+    const auto first = name.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : name.substr(first);
+}
+
+}  // namespace media
