@@ -8,9 +8,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QSvgRenderer>
 
 #include "platform/FixedPalette.h"
+#include "platform/WindowsOver.h"
 
 namespace {
 
@@ -146,7 +148,7 @@ void AboutWindow::buildControls() {
 }
 
 void AboutWindow::enableMainWindow(bool& canClose) {
-    mainWindow_.setEnabled(true);
+    platform::WindowsOver::closed(mainWindow_);
     canClose = true;
 }
 
@@ -154,6 +156,14 @@ void AboutWindow::closeEvent(QCloseEvent* event) {
     bool canClose = true;
     FormCloseQuery(canClose);
     event->setAccepted(canClose);
+}
+
+void AboutWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Not when the window system shows it again after a minimise: the focus stays where it was.
+    if (!event->spontaneous()) {
+        BitBtn2->setFocus(Qt::ActiveWindowFocusReason);
+    }
 }
 
 void AboutWindow::keyPressEvent(QKeyEvent* event) {

@@ -11,22 +11,23 @@ class QLabel;
 class QPushButton;
 
 // The about window "星帆mp3播放器". Created hidden at start-up, third of the four windows; shown
-// over the disabled main window, which every close enables again. Closing only hides it.
+// over the main window, which takes no input until every close of this one gives it back
+// (platform::WindowsOver). Closing only hides it.
 class AboutWindow : public QWidget {
     Q_OBJECT
   public:
-    // `mainWindow` is disabled while this window is shown; every close enables it again.
+    // `mainWindow` takes no input while this window is shown; every close gives it back.
     explicit AboutWindow(QWidget& mainWindow, QWidget* parent = nullptr);
 
-    QGroupBox* GroupBox1 = nullptr;
-    QLabel* Image2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label6 = nullptr;
-    QLabel* Label4 = nullptr;
-    QLabel* Label5 = nullptr;
-    QPushButton* BitBtn2 = nullptr;
+    QGroupBox* GroupBox1 = nullptr;  // "关于", the box that holds everything
+    QLabel* Image2 = nullptr;        // the program's icon
+    QLabel* Label3 = nullptr;        // "星帆MP3播放器    1.06", name and version
+    QLabel* Label2 = nullptr;        // the author's note
+    QLabel* Label1 = nullptr;        // the maker's name
+    QLabel* Label6 = nullptr;        // the telephone line
+    QLabel* Label4 = nullptr;        // "E_mail:" and the address, a link
+    QLabel* Label5 = nullptr;        // the home page's address, a link
+    QPushButton* BitBtn2 = nullptr;  // "确定"
 
     // Where a click on the e-mail label writes to. Kept apart from the address the label shows,
     // so that the shown address can be changed without changing where mail goes.
@@ -57,6 +58,8 @@ class AboutWindow : public QWidget {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    // Each showing starts with the focus on "确定", so that Return closes the window at once.
+    void showEvent(QShowEvent* event) override;
     // Return, Enter and Escape press "确定", as they do a dialog's default button.
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -21,12 +21,12 @@ class AssociationWindow : public QWidget {
     // Failures of its commands go to the default error report of `dialogs`.
     explicit AssociationWindow(platform::Dialogs& dialogs, QWidget* parent = nullptr);
 
-    QCheckBox* mp3box = nullptr;
-    QLabel* Label1 = nullptr;
-    QCheckBox* qylbox = nullptr;
-    QLabel* Label2 = nullptr;
-    QToolButton* SpeedButton1 = nullptr;
-    QToolButton* SpeedButton2 = nullptr;
+    QCheckBox* mp3box = nullptr;          // the ".mp3" association, a box without caption
+    QLabel* Label1 = nullptr;             // ".mp3"
+    QCheckBox* qylbox = nullptr;          // the ".qyl" association, a box without caption
+    QLabel* Label2 = nullptr;             // ".qyl"
+    QToolButton* SpeedButton1 = nullptr;  // "确 定"
+    QToolButton* SpeedButton2 = nullptr;  // "取 消"
 
     // The marks as the user left them.
     bool mp3Chosen() const;

@@ -62,8 +62,8 @@ MainWindow::~MainWindow() {
     MediaPlayer.setEndListener({});
 }
 
-void MainWindow::setWindows(PlaylistWindow* playlistWindow, AboutWindow* aboutWindow,
-                            AssociationWindow* associationWindow) {
+void MainWindow::setWindows(QWidget* playlistWindow, QWidget* aboutWindow,
+                            QWidget* associationWindow) {
     playlistWindow_ = playlistWindow;
     aboutWindow_ = aboutWindow;
     associationWindow_ = associationWindow;

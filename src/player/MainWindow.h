@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "about/CdDoorControl.h"
+#include "platform/WindowsOver.h"
 #include "player/MainWindowControls.h"
 #include "player/PlayMode.h"
 #include "playlist/PlaylistPlayer.h"
@@ -31,10 +32,6 @@ class MprisService;
 class QDBusConnection;
 class DesktopControls;
 
-class PlaylistWindow;
-class AboutWindow;
-class AssociationWindow;
-
 // The player's main window: what is loaded, how it plays, and the commands of its buttons and
 // menus. The routines below carry the logic; the design-named handlers at the end are the edge
 // that buttons and menu items call, one line each (MainWindowHandlers.cpp). The routines are
@@ -53,8 +50,7 @@ class MainWindow : public QMainWindow, public MainWindowControls, public playlis
     ~MainWindow() override;
 
     // The windows created after this one; set by start-up once each exists.
-    void setWindows(PlaylistWindow* playlistWindow, AboutWindow* aboutWindow,
-                    AssociationWindow* associationWindow);
+    void setWindows(QWidget* playlistWindow, QWidget* aboutWindow, QWidget* associationWindow);
 
     // ---- Opening and playing (OpenAndPlay.cpp) --------------------------------------------
     // The open dialog for several files: one chosen file plays as a single file, several play
@@ -118,9 +114,6 @@ class MainWindow : public QMainWindow, public MainWindowControls, public playlis
     void showAssociationWindow();
     // A second start asked this player to come forward.
     void bringToFront();
-    // While the playlist or about window is open over this one, which takes no input then, the
-    // user who restores or activates this one gets that window back, minimised or not.
-    void bringBackWindowsOverThis();
 
     // ---- Playing from the playlist window (OtherWindows.cpp) -----------------------------------
     void playEntry(int index) override;
@@ -172,9 +165,9 @@ class MainWindow : public QMainWindow, public MainWindowControls, public playlis
     // The volume bar position kept while muted.
     int savedVolume() const { return savedVolume_; }
     about::CdDoorControl& door() { return door_; }
-    PlaylistWindow* playlistWindow() const { return playlistWindow_; }
-    AboutWindow* aboutWindow() const { return aboutWindow_; }
-    AssociationWindow* associationWindow() const { return associationWindow_; }
+    QWidget* playlistWindow() const { return playlistWindow_; }
+    QWidget* aboutWindow() const { return aboutWindow_; }
+    QWidget* associationWindow() const { return associationWindow_; }
 
     // Runs a command whose failure goes to the default error report; the program goes on.
     void runReported(const std::function<void()>& command);
@@ -266,9 +259,11 @@ class MainWindow : public QMainWindow, public MainWindowControls, public playlis
     playlist::PlaylistModel& playlist;
     const playlist::PlaylistLoadRecord& loadRecord_;
     about::CdDoorControl door_;
-    PlaylistWindow* playlistWindow_ = nullptr;
-    AboutWindow* aboutWindow_ = nullptr;
-    AssociationWindow* associationWindow_ = nullptr;
+    // The playlist and about windows stand over this one; the association window stands beside.
+    platform::WindowsOver windowsOver_{*this};
+    QWidget* playlistWindow_ = nullptr;
+    QWidget* aboutWindow_ = nullptr;
+    QWidget* associationWindow_ = nullptr;
 
     const QByteArray commandLine_;
     PlayMode playMode_ = PlayMode::None;

@@ -85,19 +85,19 @@ void MainWindow::ToolButton5Click() {
 }
 
 // The other windows.
-void MainWindow::N4Click() {
+void MainWindow::N4Click() {  // menu item "播放列表"
     showPlaylistWindow();
 }
-void MainWindow::ToolButton3Click() {
+void MainWindow::ToolButton3Click() {  // tool button "文件列表"
     showPlaylistWindow();
 }
-void MainWindow::N29Click() {
+void MainWindow::N29Click() {  // menu item "设置文件关联"
     showAssociationWindow();
 }
-void MainWindow::N26Click() {
+void MainWindow::N26Click() {  // menu item "关于"
     showAboutWindow();
 }
-void MainWindow::meplay9Click() {
+void MainWindow::meplay9Click() {  // button "关于"
     showAboutWindow();
 }
 

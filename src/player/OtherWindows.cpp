@@ -1,59 +1,27 @@
 #include <QApplication>
 #include <QEvent>
-#include <QPushButton>
 #include <QToolButton>
-#include <QWindow>
-#include <initializer_list>
 
-#include "about/AboutWindow.h"
-#include "association/AssociationWindow.h"
 #include "media/MediaPlayer.h"
 #include "platform/StatusBar.h"
 #include "player/MainWindow.h"
-#include "playlist/ListBoxView.h"
 #include "playlist/PlaylistModel.h"
-#include "playlist/PlaylistWindow.h"
 
 // The playlist, about and association windows as the main window shows them, and playback
-// started from the playlist window.
+// started from the playlist window. The windows are plain widgets here: each sets its own first
+// focus when it shows.
 
-namespace {
-
-// A window shown over the main one belongs to it for the window manager: it stays above it, is
-// minimised and restored with it and has no task-list entry of its own to get lost behind. Set
-// before the window is shown, so that the manager sees it when it maps the window.
-void keepOver(QWidget& window, QWidget& mainWindow) {
-    window.winId();
-    mainWindow.winId();
-    window.windowHandle()->setTransientParent(mainWindow.windowHandle());
-}
-
-}  // namespace
-
-// The list takes the keys at once: the main window behind it takes none.
 void MainWindow::showPlaylistWindow() {
-    if (playlistWindow_ == nullptr) {
-        return;
+    if (playlistWindow_ != nullptr) {
+        windowsOver_.show(*playlistWindow_);
     }
-    keepOver(*playlistWindow_, *this);
-    playlistWindow_->show();
-    playlistWindow_->raise();
-    playlistWindow_->activateWindow();
-    playlistWindow_->ListBox->setFocus(Qt::ActiveWindowFocusReason);
-    setEnabled(false);
 }
 
 // Modeless, yet the main window takes no input until the about window closes again.
 void MainWindow::showAboutWindow() {
-    if (aboutWindow_ == nullptr) {
-        return;
+    if (aboutWindow_ != nullptr) {
+        windowsOver_.show(*aboutWindow_);
     }
-    keepOver(*aboutWindow_, *this);
-    aboutWindow_->show();
-    aboutWindow_->raise();
-    aboutWindow_->activateWindow();
-    aboutWindow_->BitBtn2->setFocus(Qt::ActiveWindowFocusReason);
-    setEnabled(false);
 }
 
 // The main window stays usable beside it.
@@ -80,23 +48,8 @@ void MainWindow::bringToFront() {
     activateWindow();
 }
 
-void MainWindow::bringBackWindowsOverThis() {
-    if (isEnabled()) {
-        return;
-    }
-    for (QWidget* window : std::initializer_list<QWidget*>{playlistWindow_, aboutWindow_}) {
-        if (window != nullptr && window->isVisible()) {
-            if (window->isMinimized()) {
-                window->showNormal();
-            }
-            window->raise();
-            window->activateWindow();
-        }
-    }
-}
-
-// The playlist and about windows disable this one while they are shown: the desktop's controls
-// follow. Restoring or activating this window brings back a window that is shown over it.
+// While the playlist or about window is shown over this one, this one takes no input, and the
+// desktop's controls follow. Restoring or activating this one brings back the window over it.
 void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::EnabledChange) {
@@ -105,17 +58,14 @@ void MainWindow::changeEvent(QEvent* event) {
     const bool restored = event->type() == QEvent::WindowStateChange && !isMinimized();
     const bool activated = event->type() == QEvent::ActivationChange && isActiveWindow();
     if (restored || activated) {
-        bringBackWindowsOverThis();
+        windowsOver_.bringBack();
     }
 }
 
 void MainWindow::playEntry(int index) {
     MediaPlayer.Close();
     loadFile(playlist.text(index));
-    setEnabled(true);
-    if (playlistWindow_ != nullptr) {
-        playlistWindow_->hide();
-    }
+    windowsOver_.hide(playlistWindow_);
     playMode_ = PlayMode::List;
     paused_ = false;
     play();

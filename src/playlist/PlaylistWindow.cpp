@@ -6,11 +6,13 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTimer>
 
 #include "desktop/FileDrop.h"
 #include "platform/ErrorReport.h"
 #include "platform/FixedPalette.h"
+#include "platform/WindowsOver.h"
 #include "playlist/BevelPanel.h"
 #include "playlist/ListBoxView.h"
 #include "playlist/PlaylistEditing.h"
@@ -190,7 +192,7 @@ void PlaylistWindow::moveDown() {
 }
 
 void PlaylistWindow::cancel() {
-    mainWindow_.setEnabled(true);
+    platform::WindowsOver::closed(mainWindow_);
     close();
 }
 
@@ -199,7 +201,7 @@ void PlaylistWindow::clearList() {
 }
 
 void PlaylistWindow::enableMainWindow() {
-    mainWindow_.setEnabled(true);
+    platform::WindowsOver::closed(mainWindow_);
 }
 
 void PlaylistWindow::runReported(const std::function<void()>& command) {
@@ -209,6 +211,14 @@ void PlaylistWindow::runReported(const std::function<void()>& command) {
 void PlaylistWindow::closeEvent(QCloseEvent* event) {
     FormCloseQuery();
     event->accept();
+}
+
+void PlaylistWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Not when the window system shows it again after a minimise: the focus stays where it was.
+    if (!event->spontaneous()) {
+        ListBox->setFocus(Qt::ActiveWindowFocusReason);
+    }
 }
 
 // Files dragged onto the window from the desktop's file manager; refused while a box is open.

@@ -19,10 +19,10 @@ class PlaylistPlayer;
 // The playlist window "文件列表". Created hidden at start-up, right after the main window; its
 // creation loads the playlist named on the command line, or the default playlist.
 //
-// Create it without a parent: the main window is disabled while this one is shown, and Qt
-// disables a child window together with its parent. `mainWindow` is the window that is
-// disabled while this one is shown; `player` starts playback of an entry. `loadRecord` keeps
-// whether the start-up load failed, so that the exit does not write over the file it failed on.
+// Shown over the main window, which takes no input meanwhile (platform::WindowsOver); create it
+// without a parent. `mainWindow` is that window; `player` starts playback of an entry.
+// `loadRecord` keeps whether the start-up load failed, so that the exit does not write over the
+// file it failed on.
 class PlaylistWindow : public QWidget {
     Q_OBJECT
   public:
@@ -31,18 +31,18 @@ class PlaylistWindow : public QWidget {
                    playlist::PlaylistLoadRecord& loadRecord, QWidget* parent = nullptr);
 
     // ---- Controls ---------------------------------------------------------------------------
-    playlist::ListBoxView* ListBox = nullptr;
-    QFrame* Panel1 = nullptr;
-    QPushButton* BitBtn1 = nullptr;   // "增加文件"
-    QPushButton* BitBtn2 = nullptr;   // "保存列表"
-    QPushButton* BitBtn3 = nullptr;   // "读取文件"
-    QPushButton* BitBtn4 = nullptr;   // "删除所选"
-    QPushButton* BitBtn5 = nullptr;   // "删除未选"
-    QPushButton* BitBtn6 = nullptr;   // "上 移"
-    QPushButton* BitBtn7 = nullptr;   // "下 移"
-    QPushButton* BitBtn8 = nullptr;   // "取 消"
-    QPushButton* BitBtn9 = nullptr;   // "确 定"
-    QPushButton* BitBtn10 = nullptr;  // "清 除"
+    playlist::ListBoxView* ListBox = nullptr;  // the playlist's entries
+    QFrame* Panel1 = nullptr;                  // the teal panel behind the buttons
+    QPushButton* BitBtn1 = nullptr;            // "增加文件"
+    QPushButton* BitBtn2 = nullptr;            // "保存列表"
+    QPushButton* BitBtn3 = nullptr;            // "读取文件"
+    QPushButton* BitBtn4 = nullptr;            // "删除所选"
+    QPushButton* BitBtn5 = nullptr;            // "删除未选"
+    QPushButton* BitBtn6 = nullptr;            // "上 移"
+    QPushButton* BitBtn7 = nullptr;            // "下 移"
+    QPushButton* BitBtn8 = nullptr;            // "取 消"
+    QPushButton* BitBtn9 = nullptr;            // "确 定"
+    QPushButton* BitBtn10 = nullptr;           // "清 除"
 
     // ---- Dialogs, as they are asked of platform::Dialogs --------------------------------------
     // Adding files: several at once.
@@ -97,6 +97,8 @@ class PlaylistWindow : public QWidget {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    // Each showing starts with the focus in the list, so that the keys move through it at once.
+    void showEvent(QShowEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
