@@ -34,6 +34,9 @@ MainWindow::MainWindow(media::MediaPlayer& player, platform::Dialogs& dialogs,
       playlist(playlist),
       loadRecord_(loadRecord),
       door_(player),
+      volume_(player),
+      channels_(player),
+      background_(pictures::waterTexture()),
       commandLine_(std::move(commandLine)) {
     setObjectName("Form1");
     setWindowTitle(QStringLiteral("星帆mp3播放器"));
@@ -49,6 +52,7 @@ MainWindow::MainWindow(media::MediaPlayer& player, platform::Dialogs& dialogs,
 
     buildControls(this);
     connectHandlers();
+    connectCollaborators();
     setAcceptDrops(true);
     // Client area plus menu bar, and nothing can resize it.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
@@ -75,14 +79,6 @@ bool MainWindow::repeatOneArmed() const {
 
 bool MainWindow::loopAll() const {
     return N28->isChecked();
-}
-
-bool MainWindow::muted() const {
-    return N27->isChecked();
-}
-
-bool MainWindow::backgroundShown() const {
-    return N16->isChecked();
 }
 
 void MainWindow::connectHandlers() {
@@ -164,11 +160,11 @@ void MainWindow::startUp() {
         }
 
         playMode_ = PlayMode::None;
-        selectLeftChannelAtStart();
+        channels_.chooseLeft();
         paused_ = false;
         repeatOne_ = false;
         // A missing or unreadable background file leaves the built-in picture and is no failure.
-        loadBackground();
+        background_.load();
         readSettings();
         playCommandLineFile();
     } catch (...) {

@@ -5,13 +5,15 @@
 #include <QMainWindow>
 #include <functional>
 #include <memory>
-#include <vector>
 
 #include "about/CdDoorControl.h"
+#include "audio/ChannelChoice.h"
+#include "audio/VolumeControl.h"
 #include "platform/WindowsOver.h"
 #include "player/MainWindowControls.h"
 #include "player/PlayMode.h"
 #include "playlist/PlaylistPlayer.h"
+#include "settings/Background.h"
 
 namespace media {
 class MediaPlayer;
@@ -29,15 +31,17 @@ class EndOfFileNotice;
 namespace desktop {
 class MprisService;
 }
+namespace settings {
+class ExitSequence;
+}
 class QDBusConnection;
 class DesktopControls;
 
 // The player's main window: what is loaded, how it plays, and the commands of its buttons and
 // menus. The routines below carry the logic; the design-named handlers at the end are the edge
-// that buttons and menu items call, one line each (MainWindowHandlers.cpp). The routines are
-// defined in the files of the subsystem they belong to: player/ (opening and playing,
-// transport, end of file, progress, track menu, close all, the other windows), audio/ (volume,
-// mute, channels) and settings/ (settings, background, exit).
+// that buttons and menu items call, one line each (MainWindowHandlers.cpp). Volume, channels,
+// the background picture, the settings and the exit are collaborators of their own (audio/,
+// settings/) whose state the window shows.
 class MainWindow : public QMainWindow, public MainWindowControls, public playlist::PlaylistPlayer {
     Q_OBJECT
   public:
@@ -120,32 +124,25 @@ class MainWindow : public QMainWindow, public MainWindowControls, public playlis
     void playCommandLinePlaylist() override;
     QByteArray commandLine() const override { return commandLine_; }
 
-    // ---- Volume, mute and channels (audio/) ----------------------------------------------------
-    // The volume bar moved: the output's gain follows it.
-    void applyVolume();
-    void softer();
-    void louder();
-    void toggleMute();
-    void chooseLeftChannel();
-    void chooseRightChannel();
-    void chooseStereo();
+    // ---- Volume, mute and channels (VolumeAndSettings.cpp) -------------------------------------
+    const audio::VolumeControl& volume() const { return volume_; }
+    const audio::ChannelChoice& channels() const { return channels_; }
 
-    // ---- Settings, background and exit (settings/) --------------------------------------------
-    void loadBackground();
+    // ---- Settings, background and exit (VolumeAndSettings.cpp) --------------------------------
+    const settings::Background& background() const { return background_; }
+    // Start-up: the two settings, applied as each is read.
     void readSettings();
-    void toggleBackground();
+    // The picture dialog, and the picture chosen in it.
     void chooseBackground();
     // Runs the exit sequence and, when it ran to its end, ends the program.
     void exitProgram();
-    // Writes the playlist, the settings and the background; true when every step succeeded
-    // and the program may close.
+    // Writes the playlist, the settings and the background and ends the sound; a failure is
+    // reported and the program goes on. True when every step succeeded and the program may
+    // close.
     bool runExitSequence();
     // The session ends (logout, hang-up, Ctrl+C): the steps of the exit sequence unattended.
     // Each failure goes to stderr and the next step runs; then the program ends.
     void endSession();
-    // A background file was there but did not load: the exit keeps it unless the user chooses
-    // another picture.
-    bool keepsBackgroundFile() const { return keepBackgroundFile_; }
 
     // ---- State
     // -----------------------------------------------------------------------------------
@@ -160,10 +157,6 @@ class MainWindow : public QMainWindow, public MainWindowControls, public playlis
     // The progress bar's selection end: what the end of a file actually checks for repeat-one.
     bool repeatOneArmed() const;
     bool loopAll() const;
-    bool muted() const;
-    bool backgroundShown() const;
-    // The volume bar position kept while muted.
-    int savedVolume() const { return savedVolume_; }
     about::CdDoorControl& door() { return door_; }
     QWidget* playlistWindow() const { return playlistWindow_; }
     QWidget* aboutWindow() const { return aboutWindow_; }
@@ -242,23 +235,35 @@ class MainWindow : public QMainWindow, public MainWindowControls, public playlis
 
   private:
     void connectHandlers();
+    // The collaborators tell the window their changes, which it then shows.
+    void connectCollaborators();
+    // The volume bar, its enabled state and the mute item's check mark, from the volume control.
+    void showVolume();
+    // The check marks of the three channel items.
+    void showChannel();
+    // The background picture, whether it shows, and its two menu items.
+    void showBackground();
+    settings::ExitSequence exitSequence();
     // The window's own start-up work, once its controls exist.
     void startUp();
-    void selectLeftChannelAtStart();
     // Shows, opens and starts the file that continueAfterEnd() has just moved to.
     void startFollowingFile();
     // The device's news that the file in play has ended brings the tick forward to that moment.
     void listenForEndOfFile();
     // Runs the tick now, if the timer runs and the open file still stands at its end.
     void tickAtEndOfFile();
-    // The steps of the exit sequence, in order; each raises on failure.
-    std::vector<std::function<void()>> exitSteps();
 
     media::MediaPlayer& MediaPlayer;
     platform::Dialogs& dialogs;
     playlist::PlaylistModel& playlist;
     const playlist::PlaylistLoadRecord& loadRecord_;
     about::CdDoorControl door_;
+    audio::VolumeControl volume_;
+    audio::ChannelChoice channels_;
+    settings::Background background_;
+    // The picture the background control shows, as its cache key: a picture is converted for
+    // the screen only when it is another one.
+    qint64 shownBackground_ = 0;
     // The playlist and about windows stand over this one; the association window stands beside.
     platform::WindowsOver windowsOver_{*this};
     QWidget* playlistWindow_ = nullptr;
@@ -273,10 +278,8 @@ class MainWindow : public QMainWindow, public MainWindowControls, public playlis
     QList<QByteArray> trackFiles_;
     bool paused_ = false;
     bool repeatOne_ = false;
-    int savedVolume_ = 0;
     bool exiting_ = false;
     std::unique_ptr<playback::EndOfFileNotice> endOfFileNotice_;
-    bool keepBackgroundFile_ = false;
     // Declared in this order: the service refers to the controls.
     std::unique_ptr<DesktopControls> desktopControls_;
     std::unique_ptr<desktop::MprisService> mediaControls_;

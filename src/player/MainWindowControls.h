@@ -26,7 +26,7 @@ struct MainWindowControls {
     void buildControls(QMainWindow* window);
 
     // ---- Client area --------------------------------------------------------------------------
-    QLabel* Image1 = nullptr;            // the background picture
+    QLabel* Image1 = nullptr;            // the background picture, behind every other control
     QToolButton* meplay1 = nullptr;      // play
     QToolButton* meplay2 = nullptr;      // pause
     QToolButton* meplay3 = nullptr;      // stop
@@ -35,18 +35,18 @@ struct MainWindowControls {
     QToolButton* meplay6 = nullptr;      // step back
     QToolButton* meplay7 = nullptr;      // step forward
     QToolButton* meplay8 = nullptr;      // CD-ROM door
-    QToolButton* meplay9 = nullptr;      // about
+    QToolButton* meplay9 = nullptr;      // "关于", about
     QToolButton* ToolButton1 = nullptr;  // open several files
     QToolButton* ToolButton2 = nullptr;  // open one file
-    QToolButton* ToolButton3 = nullptr;  // playlist window
+    QToolButton* ToolButton3 = nullptr;  // "文件列表", the playlist window
     QToolButton* ToolButton5 = nullptr;  // close all
-    QToolButton* ToolButton7 = nullptr;  // mute
+    QToolButton* ToolButton7 = nullptr;  // "静音", mute
     QToolButton* ToolButton9 = nullptr;  // repeat one
-    QToolButton* ToolButton8 = nullptr;  // exit
+    QToolButton* ToolButton8 = nullptr;  // "关闭系统", exit
     QFrame* Panel3 = nullptr;
-    platform::TrackBar* Track = nullptr;  // progress; its selection end arms repeat-one
-    QFrame* Panel2 = nullptr;
-    platform::TrackBar* TrackBar2 = nullptr;  // volume, 0 loudest
+    platform::TrackBar* Track = nullptr;      // progress; its selection end arms repeat-one
+    QFrame* Panel2 = nullptr;                 // the olive panel of the volume bar
+    platform::TrackBar* TrackBar2 = nullptr;  // the volume bar; 0, at the top, is the loudest
     platform::StatusBar* playBar = nullptr;
     QTimer* Timer = nullptr;  // the one-second tick while a file plays
     // The nine 16 x 16 pictures of the tool buttons.
@@ -57,13 +57,13 @@ struct MainWindowControls {
     QMenu* N1 = nullptr;  // "文件 "
     QAction* N2 = nullptr;
     QAction* N3 = nullptr;
-    QAction* N4 = nullptr;
+    QAction* N4 = nullptr;  // "播放列表", the playlist window
     QAction* N6 = nullptr;
     QAction* N5 = nullptr;
     QAction* CDROW1 = nullptr;
     QAction* CDROW2 = nullptr;
-    QAction* N7 = nullptr;
-    QMenu* N8 = nullptr;  // "控制 "
+    QAction* N7 = nullptr;  // "退   出", exit
+    QMenu* N8 = nullptr;    // "控制 "
     QAction* N9 = nullptr;
     QAction* N11 = nullptr;
     QAction* N10 = nullptr;
@@ -72,20 +72,20 @@ struct MainWindowControls {
     QAction* N14 = nullptr;
     QAction* N15 = nullptr;
     QAction* N28 = nullptr;  // loop all (its check mark)
-    QAction* N16 = nullptr;  // background shown (its check mark)
-    QAction* N17 = nullptr;
-    QAction* N29 = nullptr;
-    QMenu* N18 = nullptr;    // "音频 "
-    QAction* N19 = nullptr;  // left channel
-    QAction* N20 = nullptr;  // right channel
-    QAction* N21 = nullptr;  // stereo
-    QAction* N22 = nullptr;
-    QAction* N23 = nullptr;
-    QAction* N24 = nullptr;
-    QAction* N27 = nullptr;  // mute (its check mark)
-    QMenu* N25 = nullptr;    // "帮助 "
-    QAction* N26 = nullptr;
-    QMenu* menu = nullptr;  // the track menu "曲目"
+    QAction* N16 = nullptr;  // "是否可选背景图", background shown (its check mark)
+    QAction* N17 = nullptr;  // "选择背景图", choose the background picture
+    QAction* N29 = nullptr;  // "设置文件关联", the association window
+    QMenu* N18 = nullptr;    // "音频 ", the audio menu
+    QAction* N19 = nullptr;  // "左声道", left channel (check mark)
+    QAction* N20 = nullptr;  // "右声道", right channel (check mark)
+    QAction* N21 = nullptr;  // "立体声", stereo (check mark)
+    QAction* N22 = nullptr;  // separator
+    QAction* N23 = nullptr;  // "减少声音", softer, Ctrl+A
+    QAction* N24 = nullptr;  // "增加声音", louder, Ctrl+Y
+    QAction* N27 = nullptr;  // "静音", mute (its check mark), Shift+Del
+    QMenu* N25 = nullptr;    // "帮助 ", the help menu
+    QAction* N26 = nullptr;  // "关于", the about window
+    QMenu* menu = nullptr;   // the track menu "曲目"
 
   private:
     void buildClientArea(QMainWindow* window);

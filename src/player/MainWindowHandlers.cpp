@@ -1,3 +1,4 @@
+#include "platform/TrackBar.h"
 #include "player/MainWindow.h"
 
 // The edge: every control of the main window and the routine it runs.
@@ -102,42 +103,42 @@ void MainWindow::meplay9Click() {  // button "关于"
 }
 
 // Volume, mute and channels.
-void MainWindow::TrackBar2Change() {
-    applyVolume();
+void MainWindow::TrackBar2Change() {  // the volume bar moved
+    volume_.barMoved(TrackBar2->Position());
 }
-void MainWindow::N23Click() {
-    softer();
+void MainWindow::N23Click() {  // menu item "减少声音"
+    volume_.softer();
 }
-void MainWindow::N24Click() {
-    louder();
+void MainWindow::N24Click() {  // menu item "增加声音"
+    volume_.louder();
 }
-void MainWindow::N27Click() {
-    toggleMute();
+void MainWindow::N27Click() {  // menu item "静音"
+    volume_.toggleMute();
 }
-void MainWindow::ToolButton7Click() {
-    toggleMute();
+void MainWindow::ToolButton7Click() {  // tool button "静音"
+    volume_.toggleMute();
 }
-void MainWindow::N19Click() {
-    chooseLeftChannel();
+void MainWindow::N19Click() {  // menu item "左声道"
+    channels_.chooseLeft();
 }
-void MainWindow::N20Click() {
-    chooseRightChannel();
+void MainWindow::N20Click() {  // menu item "右声道"
+    channels_.chooseRight();
 }
-void MainWindow::N21Click() {
-    chooseStereo();
+void MainWindow::N21Click() {  // menu item "立体声"
+    channels_.chooseStereo();
 }
 
 // Settings, background and exit.
-void MainWindow::N16Click() {
-    toggleBackground();
+void MainWindow::N16Click() {  // menu item "是否可选背景图"
+    background_.toggleShown();
 }
-void MainWindow::N17Click() {
+void MainWindow::N17Click() {  // menu item "选择背景图"
     chooseBackground();
 }
-void MainWindow::N7Click() {
+void MainWindow::N7Click() {  // menu item "退   出"
     exitProgram();
 }
-void MainWindow::ToolButton8Click() {
+void MainWindow::ToolButton8Click() {  // tool button "关闭系统"
     exitProgram();
 }
 

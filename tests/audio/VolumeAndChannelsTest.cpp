@@ -115,7 +115,7 @@ TEST(VolumeAndChannelsTest, BarStepsAndMuteSetTheRecordedVolumeWords) {
         EXPECT_EQ(w.device->auxVolumes(), c.aux);
         EXPECT_EQ(w.form->N27->isChecked(), c.muted);
         EXPECT_EQ(w.form->TrackBar2->isEnabled(), !c.muted);
-        EXPECT_EQ(w.form->savedVolume(), c.savedVolume);
+        EXPECT_EQ(w.form->volume().savedVolume(), c.savedVolume);
     }
 }
 

@@ -107,7 +107,7 @@ TEST_F(AccessibilityTest, SettingASlidersValueMovesTheBarAsTheUserDoes) {
     EXPECT_FALSE(device->waveVolumes().empty()) << "the volume routine ran";
 
     // Muted, the volume bar is disabled and takes nothing.
-    form->toggleMute();
+    form->N27Click();
     ASSERT_FALSE(form->TrackBar2->isEnabled());
     volume->setCurrentValue(100);
     EXPECT_NE(form->TrackBar2->Position(), 100);

@@ -196,7 +196,7 @@ TEST(MainWindowTest, WindowBarsPanelsAndPlayerState) {
     EXPECT_FALSE(form.paused());
     EXPECT_FALSE(form.repeatOne());
     EXPECT_TRUE(form.door().closed());
-    EXPECT_EQ(form.savedVolume(), 0);
+    EXPECT_EQ(form.volume().savedVolume(), 0);
     EXPECT_EQ(form.commandLine(), QByteArray(" /music/x.qyl"));
     EXPECT_TRUE(rig.player.FileName().empty());
     EXPECT_TRUE(rig.dialogs.messages.isEmpty());

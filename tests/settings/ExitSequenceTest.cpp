@@ -223,7 +223,7 @@ TEST(ExitSequenceTest, ABackgroundFileThatDidNotLoadIsKeptUnlessAPictureIsChosen
         resetFiles();
         c.plant();
         Window w;
-        EXPECT_TRUE(w.form->keepsBackgroundFile());
+        EXPECT_TRUE(w.form->background().keepsFile());
         if (c.choose) {
             writeFile(dataFile("chosen.bmp"), chosen);
             w.dialogs.files.push_back({QFile::encodeName(dataFile("chosen.bmp"))});

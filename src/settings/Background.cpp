@@ -1,0 +1,57 @@
+#include "settings/Background.h"
+
+#include <QFileInfo>
+#include <utility>
+
+#include "platform/Paths.h"
+#include "settings/BitmapFile.h"
+
+namespace settings {
+
+Background::Background(QImage builtIn, QString file)
+    : picture_(std::move(builtIn)), file_(std::move(file)) {}
+
+QString Background::defaultFile() {
+    return platform::Paths::dataDir() + QStringLiteral("/qyl.bmp");
+}
+
+void Background::setShown(bool shown) {
+    shown_ = shown;
+    changed();
+}
+
+void Background::load() {
+    const QFileInfo file(file_);
+    // A link whose end is gone is something there all the same.
+    if (!file.exists() && !file.isSymLink()) {
+        return;
+    }
+    try {
+        picture_ = loadBitmapFile(file_);
+    } catch (const PictureError& e) {
+        keepFile_ = true;
+        qWarning("xingfan-player: %s，仍用内置的背景图", e.what());
+        return;
+    }
+    changed();
+}
+
+void Background::choose(const QString& file) {
+    picture_ = loadBitmapFile(file);
+    keepFile_ = false;
+    changed();
+}
+
+void Background::save() const {
+    if (!keepFile_) {
+        saveBitmapFile(picture_, file_);
+    }
+}
+
+void Background::changed() {
+    if (onChange) {
+        onChange();
+    }
+}
+
+}  // namespace settings
