@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <cstdio>
 
 #include "app/CommandLine.h"
+#include "app/InstanceFolder.h"
 #include "app/InstanceGuard.h"
 #include "app/SessionEndSignals.h"
 #include "media/MediaPlayer.h"
@@ -27,7 +29,7 @@ QString secondInstanceQuestion() {
 }
 
 bool handOverToRunningInstance(InstanceGuard& guard, platform::Dialogs& dialogs) {
-    if (!guard.otherInstanceRuns()) {
+    if (!guard.claim()) {
         return false;
     }
     const platform::Answer answer = dialogs.message(nullptr, secondInstanceQuestion(),
@@ -98,7 +100,14 @@ int run(int argc, char** argv, const Services& services) {
     }
 
     const std::unique_ptr<platform::Dialogs> dialogs = services.makeDialogs();
-    InstanceGuard guard;
+    const InstanceFolder folder = InstanceFolder::find();
+    if (folder.path.isEmpty()) {
+        std::fprintf(stderr,
+                     "xingfan-player: no private folder for the instance socket (%s); "
+                     "later starts will not find this player\n",
+                     folder.problem.toLocal8Bit().constData());
+    }
+    InstanceGuard guard(InstanceGuard::socketPathIn(folder));
     if (handOverToRunningInstance(guard, *dialogs)) {
         return 0;
     }

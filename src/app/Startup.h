@@ -29,9 +29,10 @@ class InstanceGuard;
 // The question a second start asks.
 QString secondInstanceQuestion();
 
-// When a player runs already, asks whether to start another. On any answer but OK the running
-// player is asked to come forward and the result is true: this start ends there, having made
-// no window and touched no file.
+// Settles through `guard` whether a player runs already (InstanceGuard::claim(); when none does,
+// this process is the one from now on) and if so asks whether to start another. On any answer
+// but OK the running player is asked to come forward and the result is true: this start ends
+// there, having made no window and touched no file.
 bool handOverToRunningInstance(InstanceGuard& guard, platform::Dialogs& dialogs);
 
 // The four windows, made in this order; destroyed in the reverse one.
