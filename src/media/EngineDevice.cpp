@@ -1,14 +1,12 @@
 #include "media/EngineDevice.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 #include "media/AudioDecoder.h"
 #include "media/CdDoor.h"
 #include "media/DeviceCommand.h"
 #include "media/FfmpegModule.h"
-#include "media/NullOutput.h"
+#include "media/OutputChoice.h"
 #include "media/PlaybackSession.h"
 
 namespace media {
@@ -140,59 +138,16 @@ bool EngineDevice::openOutput(int rate) {
         failureDetail_ = output_->errorText();
         return false;
     }
-    // Tried in order; the first that opens is kept for every later file. After the others
-    // failed, the null output plays silently and says so once.
-    std::string reasons;
-    for (const auto& candidate : outputCandidates()) {
-        auto output = candidate.make();
-        if (output->open(rate)) {
-            if (candidate.lastResort) {
-                std::fprintf(stderr,
-                             "xingfan-player: no sound output answered (%s); playing silently\n",
-                             reasons.c_str());
-            }
-            output_ = std::move(output);
-            outputOpen_ = true;
-            outputRate_ = rate;
-            return true;
-        }
-        reasons += (reasons.empty() ? "" : "; ") + output->errorText();
+    // The first that opens is kept for every later file.
+    output_ = openPreferredOutput(
+        {options_.output, options_.paced, options_.capture, options_.makeOutput}, rate,
+        failureDetail_);
+    if (!output_) {
+        return false;
     }
-    failureDetail_ = reasons;
-    return false;
-}
-
-std::vector<EngineDevice::OutputCandidate> EngineDevice::outputCandidates() const {
-    if (options_.makeOutput) {
-        return {{options_.makeOutput, false}};
-    }
-    auto make = [this](OutputKind kind, bool lastResort = false) -> OutputCandidate {
-        if (kind == OutputKind::Null) {
-            return {[paced = options_.paced, capture = options_.capture] {
-                        return std::make_unique<NullOutput>(paced, capture);
-                    },
-                    lastResort};
-        }
-        return {[kind] { return makeOutput(kind); }, lastResort};
-    };
-    std::optional<OutputKind> forced = options_.output;
-    if (!forced) {
-        if (const char* env = std::getenv("XINGFAN_AUDIO"); env != nullptr && *env != '\0') {
-            OutputKind kind{};
-            if (parseOutputKind(env, kind)) {
-                forced = kind;
-            } else {
-                std::fprintf(stderr,
-                             "xingfan-player: XINGFAN_AUDIO=%s is not pulse, alsa or null; "
-                             "choosing the output by itself\n",
-                             env);
-            }
-        }
-    }
-    if (forced) {
-        return {make(*forced)};
-    }
-    return {make(OutputKind::Pulse), make(OutputKind::Alsa), make(OutputKind::Null, true)};
+    outputOpen_ = true;
+    outputRate_ = rate;
+    return true;
 }
 
 void EngineDevice::close() {

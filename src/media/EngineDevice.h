@@ -91,12 +91,6 @@ class EngineDevice final : public MediaDevice {
     bool outputOpen();
 
   private:
-    struct OutputCandidate {
-        std::function<std::unique_ptr<AudioOutput>()> make;
-        // Reached only when every other output failed: it says so on stderr.
-        bool lastResort;
-    };
-
     // What prepare() found for its file.
     struct Prepared {
         std::string path;
@@ -116,8 +110,6 @@ class EngineDevice final : public MediaDevice {
     void goIdle();
     // Runs on the idle timer's thread.
     void closeIdleOutput();
-    // The outputs to try, in priority order: the forced one alone, or PulseAudio, ALSA, null.
-    std::vector<OutputCandidate> outputCandidates() const;
     // Takes in what the playback threads reported: the end, or a failed output.
     void poll();
     void endSession();
