@@ -10,7 +10,7 @@
 // Close all: back to the idle state.
 
 void MainWindow::closeAll() {
-    playMode_ = PlayMode::None;
+    playMode_ = playback::PlayMode::None;
     Timer->stop();
     MediaPlayer.Close();
     loadFile({});

@@ -6,6 +6,7 @@
 #include "media/MediaPlayer.h"
 #include "platform/StatusBar.h"
 #include "platform/TrackBar.h"
+#include "playback/NextFile.h"
 #include "player/MainWindow.h"
 #include "player/Pictures.h"
 #include "player/PlaybackSupport.h"
@@ -25,9 +26,10 @@ constexpr int kRepeatOnImage = 7;
 }  // namespace
 
 void MainWindow::continueAfterEnd() {
+    using playback::PlayMode;
+    using Kind = playback::NextStep::Kind;
     bool failed = false;
     try {
-        const bool wrap = loopAll();
         // The bar's selection end is the repeat switch: loop-all clears it without touching
         // the repeat button.
         if (repeatOneArmed()) {
@@ -35,26 +37,29 @@ void MainWindow::continueAfterEnd() {
             MediaPlayer.setPosition(0);
             MediaPlayer.Play();
         } else if (playMode_ == PlayMode::Single) {
-            if (wrap) {
+            if (playback::nextStep(playMode_, 0, 1, loopAll(), playback::Direction::Forward).kind ==
+                Kind::WrapTo) {
                 MediaPlayer.setPosition(0);
                 startPlayback();
             } else {
                 closeAll();
             }
         } else if (playMode_ == PlayMode::Multi) {
-            const bool atLast = trackIndex_ > static_cast<int>(trackFiles_.size()) - 2;
-            if (!atLast) {
+            const playback::NextStep step =
+                playback::nextStep(playMode_, trackIndex_, static_cast<int>(trackFiles_.size()),
+                                   loopAll(), playback::Direction::Forward);
+            if (step.kind == Kind::GoTo) {
                 playback::trackItem(*menu, trackIndex_)->setChecked(false);
-                trackIndex_ = trackIndex_ + 1;
+                trackIndex_ = step.index;
                 playback::trackItem(*menu, trackIndex_)->setChecked(true);
                 loadFile(playback::trackFile(trackFiles_, trackIndex_));
                 startFollowingFile();
-            } else if (wrap) {
+            } else if (step.kind == Kind::WrapTo) {
                 playback::trackItem(*menu, static_cast<int>(menu->actions().size()) - 1)
                     ->setChecked(false);
-                playback::trackItem(*menu, 0)->setChecked(true);
-                loadFile(playback::trackFile(trackFiles_, 0));
-                trackIndex_ = 0;
+                playback::trackItem(*menu, step.index)->setChecked(true);
+                loadFile(playback::trackFile(trackFiles_, step.index));
+                trackIndex_ = step.index;
                 paused_ = false;
                 play();
             } else {
@@ -62,17 +67,18 @@ void MainWindow::continueAfterEnd() {
             }
         } else if (playMode_ == PlayMode::List) {
             const int current = playlist.currentIndex();
-            const bool atLast = current + 1 >= playlist.count();
-            if (!atLast) {
+            const playback::NextStep step = playback::nextStep(
+                playMode_, current, playlist.count(), loopAll(), playback::Direction::Forward);
+            if (step.kind == Kind::GoTo) {
                 MediaPlayer.Close();
                 playlist.setSelected(current, false);
-                playlist.setSelected(current + 1, true);
+                playlist.setSelected(step.index, true);
                 loadFile(playlist.text(playlist.currentIndex()));
                 startFollowingFile();
-            } else if (wrap) {
-                playlist.setSelected(0, true);
+            } else if (step.kind == Kind::WrapTo) {
+                playlist.setSelected(step.index, true);
                 playlist.setSelected(playlist.count() - 1, false);
-                loadFile(playlist.text(0));
+                loadFile(playlist.text(step.index));
                 paused_ = false;
                 startPlayback();
             } else {

@@ -163,7 +163,7 @@ void MainWindow::startUp() {
             button->setIcon(pictures::buttonIcon(ImageList1.value(index)));
         }
 
-        playMode_ = PlayMode::None;
+        playMode_ = playback::PlayMode::None;
         selectLeftChannelAtStart();
         paused_ = false;
         repeatOne_ = false;

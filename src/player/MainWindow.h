@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "about/CdDoorControl.h"
+#include "playback/PlayMode.h"
 #include "player/MainWindowControls.h"
-#include "player/PlayMode.h"
 #include "playlist/PlaylistPlayer.h"
 
 namespace media {
@@ -156,7 +156,7 @@ class MainWindow : public QMainWindow, public MainWindowControls, public playlis
 
     // ---- State
     // -----------------------------------------------------------------------------------
-    PlayMode playMode() const { return playMode_; }
+    playback::PlayMode playMode() const { return playMode_; }
     // The current file of the track list (play mode Multi).
     int trackIndex() const { return trackIndex_; }
     const QList<QByteArray>& trackFiles() const { return trackFiles_; }
@@ -271,7 +271,7 @@ class MainWindow : public QMainWindow, public MainWindowControls, public playlis
     AssociationWindow* associationWindow_ = nullptr;
 
     const QByteArray commandLine_;
-    PlayMode playMode_ = PlayMode::None;
+    playback::PlayMode playMode_ = playback::PlayMode::None;
     int trackIndex_ = 0;
     // The files chosen in the open dialog, in the dialog's order: the track list of play mode
     // Multi.

@@ -65,11 +65,11 @@ void MainWindow::openSeveral(const QList<QByteArray>& files) {
     paused_ = false;
     if (files.size() == 1) {
         loadFile(files.first());
-        playMode_ = PlayMode::Single;
+        playMode_ = playback::PlayMode::Single;
         playBar->setPanelText(4, QStringLiteral("单曲播放"));
     } else {
         loadFile(files.first());
-        playMode_ = PlayMode::Multi;
+        playMode_ = playback::PlayMode::Multi;
         trackIndex_ = 0;
         trackFiles_ = files;
         fillTrackMenu();
@@ -89,7 +89,7 @@ void MainWindow::openOne() {
 void MainWindow::openOne(const QByteArray& file) {
     MediaPlayer.Close();
     loadFile(file);
-    playMode_ = PlayMode::Single;
+    playMode_ = playback::PlayMode::Single;
     paused_ = false;
     playBar->setPanelText(4, QStringLiteral("单曲播放"));
     startPlayback();
@@ -102,7 +102,7 @@ void MainWindow::play() {
     }
     if (MediaPlayer.FileName().empty()) {
         loadFile(playlist.text(0));
-        playMode_ = PlayMode::List;
+        playMode_ = playback::PlayMode::List;
         paused_ = false;
         playBar->setPanelText(4, QStringLiteral("文件列表播放"));
     }
@@ -141,10 +141,10 @@ void MainWindow::startPlayback() {
         if (!Timer->isActive()) {
             Timer->start();
         }
-        if (playMode_ == PlayMode::Multi || playMode_ == PlayMode::List) {
+        if (playMode_ == playback::PlayMode::Multi || playMode_ == playback::PlayMode::List) {
             meplay4->setEnabled(true);
             meplay5->setEnabled(true);
-            if (playMode_ == PlayMode::List) {
+            if (playMode_ == playback::PlayMode::List) {
                 menu->menuAction()->setVisible(false);
             }
         } else {
@@ -206,6 +206,6 @@ void MainWindow::playCommandLineFile() {
     // Unchanged, leading blank included: the media player drops it when only the name
     // without it exists.
     loadFile(commandLine_);
-    playMode_ = PlayMode::Single;
+    playMode_ = playback::PlayMode::Single;
     startPlayback();
 }

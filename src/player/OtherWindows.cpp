@@ -116,7 +116,7 @@ void MainWindow::playEntry(int index) {
     if (playlistWindow_ != nullptr) {
         playlistWindow_->hide();
     }
-    playMode_ = PlayMode::List;
+    playMode_ = playback::PlayMode::List;
     paused_ = false;
     play();
     // Whatever the play command did, the panel and the two buttons are set after it.
@@ -132,5 +132,5 @@ void MainWindow::playCommandLinePlaylist() {
     loadFile(playlist.text(0));
     play();
     // Only now: the first start still sees the main window's own play mode.
-    playMode_ = PlayMode::List;
+    playMode_ = playback::PlayMode::List;
 }

@@ -6,6 +6,7 @@
 #include "media/MediaPlayer.h"
 #include "platform/StatusBar.h"
 #include "platform/TrackBar.h"
+#include "playback/NextFile.h"
 #include "player/MainWindow.h"
 #include "player/PlaybackSupport.h"
 #include "playlist/PlaylistModel.h"
@@ -47,23 +48,26 @@ void MainWindow::stop() {
 }
 
 void MainWindow::previous() {
+    using playback::PlayMode;
+    using Kind = playback::NextStep::Kind;
     Timer->stop();
-    const bool wrap = loopAll();
     if (playMode_ == PlayMode::Multi) {
-        if (trackIndex_ != 0) {
+        const playback::NextStep step =
+            playback::nextStep(playMode_, trackIndex_, static_cast<int>(trackFiles_.size()),
+                               loopAll(), playback::Direction::Back);
+        if (step.kind == Kind::GoTo) {
             playback::trackItem(*menu, trackIndex_)->setChecked(false);
-            loadFile(playback::trackFile(trackFiles_, trackIndex_ - 1));
-            trackIndex_ = trackIndex_ - 1;
+            loadFile(playback::trackFile(trackFiles_, step.index));
+            trackIndex_ = step.index;
             playback::trackItem(*menu, trackIndex_)->setChecked(true);
             paused_ = false;
             startPlayback();
-        } else if (wrap) {
-            const int last = static_cast<int>(trackFiles_.size()) - 1;
+        } else if (step.kind == Kind::WrapTo) {
             playback::trackItem(*menu, static_cast<int>(menu->actions().size()) - 1)
                 ->setChecked(true);
             playback::trackItem(*menu, 0)->setChecked(false);
-            loadFile(playback::trackFile(trackFiles_, last));
-            trackIndex_ = last;
+            loadFile(playback::trackFile(trackFiles_, step.index));
+            trackIndex_ = step.index;
             MediaPlayer.setPosition(0);
             paused_ = false;
             startPlayback();
@@ -72,16 +76,18 @@ void MainWindow::previous() {
         }
     } else if (playMode_ == PlayMode::List) {
         const int current = playlist.currentIndex();
-        if (current != 0) {
+        const playback::NextStep step = playback::nextStep(playMode_, current, playlist.count(),
+                                                           loopAll(), playback::Direction::Back);
+        if (step.kind == Kind::GoTo) {
             MediaPlayer.Close();
             playlist.setSelected(current, false);
-            playlist.setSelected(current - 1, true);
+            playlist.setSelected(step.index, true);
             loadFile(playlist.text(playlist.currentIndex()));
             paused_ = false;
             startPlayback();
-        } else if (wrap) {
+        } else if (step.kind == Kind::WrapTo) {
             playlist.setSelected(0, false);
-            playlist.setSelected(playlist.count() - 1, true);
+            playlist.setSelected(step.index, true);
             loadFile(playlist.text(playlist.currentIndex()));
             MediaPlayer.setPosition(0);
             paused_ = false;

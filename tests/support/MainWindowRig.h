@@ -27,6 +27,9 @@
 #include "playlist/PlaylistWindow.h"
 #include "support/ScriptedDialogs.h"
 
+// The tests speak of play modes as the window does.
+using playback::PlayMode;
+
 namespace testsupport {
 
 // The main window as start-up makes it, over a simulated media device (or another device) and
