@@ -109,6 +109,12 @@ TEST_F(MainWindowDropTest, DropsWithoutLocalFilesAndDropsOnADisabledWindowAreRef
         unchanged();
     }
     {
+        // The system would take "/music/c.mp3" for this name.
+        SCOPED_TRACE("a NUL in one of the names");
+        EXPECT_FALSE(drop(urls({local(kB), QUrl::fromEncoded("file://" + kC + "%00.txt")})));
+        unchanged();
+    }
+    {
         SCOPED_TRACE("a folder");
         EXPECT_FALSE(drop(urls({QUrl::fromLocalFile(QDir::tempPath())})));
         unchanged();
