@@ -20,8 +20,12 @@ std::string errorText(int code) {
 MediaPlayer::MediaPlayer(std::unique_ptr<MediaDevice> device) : device_(std::move(device)) {}
 
 void MediaPlayer::Open() {
-    device_->close();
+    // The device closes the open file itself, unless it keeps the one that follows it.
     check(device_->open(nameAsMeant(fileName_)));
+}
+
+void MediaPlayer::setFollowing(const std::string& fileName) {
+    device_->setFollowing(nameAsMeant(fileName));
 }
 
 void MediaPlayer::prepare(const std::string& fileName) {

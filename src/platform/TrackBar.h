@@ -27,9 +27,8 @@ class TrackBar : public QWidget {
     void setMin(int value);
     void setMax(int value);
     void setPosition(int value);
-    // Moves the thumb to `value` (clamped) without running onChange: for a bar that shows a
-    // position kept elsewhere, whose move has had its effect there already.
-    void showPosition(int value) { store(value); }
+    // Shows a range and position whose rules were kept elsewhere, without running onChange.
+    void showState(int min, int max, int position);
 
     int SelStart() const { return selStart_; }
     int SelEnd() const { return selEnd_; }

@@ -2,10 +2,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
-#include <QTimer>
 #include <QToolButton>
 
-#include "media/MediaPlayer.h"
 #include "platform/Dialogs.h"
 #include "platform/TrackBar.h"
 #include "player/MainWindow.h"
@@ -24,7 +22,7 @@ void MainWindow::connectCollaborators() {
 
 // The volume control has set the volume for the bar's new place already: the bar only shows it.
 void MainWindow::showVolume() {
-    TrackBar2->showPosition(volume_.position());
+    TrackBar2->showState(TrackBar2->Min(), TrackBar2->Max(), volume_.position());
     TrackBar2->setEnabled(!volume_.muted());
     N27->setChecked(volume_.muted());
 }
@@ -69,9 +67,7 @@ void MainWindow::showBackground() {
 void MainWindow::readSettings() {
     settings::Settings stored;
     background_.setShown(stored.readBackgroundShown());
-    const bool loopAll = stored.readLoopAll();
-    N28->setChecked(loopAll);
-    ToolButton9->setEnabled(!loopAll);
+    playback_.setLoopAll(stored.readLoopAll());
 }
 
 // A file that is not a bitmap raises, so the error report shows it and the picture stays.
@@ -91,13 +87,9 @@ settings::ExitSequence MainWindow::exitSequence() {
         .playlist = playlist,
         .loadRecord = loadRecord_,
         .background = background_,
-        .loopAll = [this] { return loopAll(); },
-        .endSound =
-            [this] {
-                Timer->stop();
-                MediaPlayer.Close();
-            },
-        .markExiting = [this] { exiting_ = true; },
+        .loopAll = [this] { return playback_.loopAll(); },
+        .endSound = [this] { playback_.endPlayback(); },
+        .markExiting = [this] { playback_.setExiting(); },
     });
 }
 
@@ -117,7 +109,7 @@ bool MainWindow::runExitSequence() {
 // A box that is open now returns when the event loops end, and the commands after it find the
 // program ending and start nothing.
 void MainWindow::endSession() {
-    if (!exiting_) {
+    if (!playback_.exiting()) {
         exitSequence().runUnattended();
     }
     close();
