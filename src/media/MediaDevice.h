@@ -78,15 +78,19 @@ class MediaDevice {
     // to the length) while the following file sounds. Then:
     //  - open() of exactly that path keeps it: kOk, and the device is that file, playing, its
     //    position counting from its first sound heard (0 while the last sound of the ended file
-    //    still plays out). play() then changes nothing. Name the file after it only now: a
-    //    setFollowing() before this open() names what follows the ended file.
-    //  - anything else silences it: open() of another file, close(), stop(), a seek other than
-    //    to the length, play() (which starts the ended file again from 0), setFollowing() with
-    //    another path or empty.
+    //    still plays out). play() then changes nothing. So the end of a file is: open() of the
+    //    following file, then setFollowing() of the one after it, with no close(), seek or
+    //    second open() between.
+    //  - a seek to the length reports the end again and changes nothing else.
+    //  - anything else silences it: open() of another file, close(), stop(), any other seek,
+    //    play() (which starts the ended file again from 0), setFollowing() with another path
+    //    or empty.
     // Before the end, stop() and a seek drop what was decoded ahead, and a new name replaces
     // the old one, without a sound of the old one; the name stays until open() or close(). A
-    // file that cannot be opened is not played: the open file ends as without it, and open() of
-    // that file reports the error.
+    // name given when little is left of the open file (a file shorter than the device's buffer
+    // ahead) still follows without a gap while the output has sound left to play; after that
+    // the open file ends as without it. A file that cannot be opened is not played: the open
+    // file ends as without it, and open() of that file reports the error.
     virtual void setFollowing(const std::string& path) { (void)path; }
 };
 
