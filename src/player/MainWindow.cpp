@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEvent>
 #include <QLayout>
 #include <QTimer>
 #include <QToolButton>
@@ -118,7 +119,7 @@ void MainWindow::connectHandlers() {
     onChoose(N9, &MainWindow::N9Click);
     onChoose(N11, &MainWindow::N11Click);
     onChoose(N10, &MainWindow::N10Click);
-    // N13 and N14 carry no command.
+    // The control menu's "前进" and "后退" carry no command.
     onChoose(N28, &MainWindow::N28Click);
     onChoose(N16, &MainWindow::N16Click);
     onChoose(N17, &MainWindow::N17Click);
@@ -139,31 +140,15 @@ void MainWindow::connectHandlers() {
     connect(Timer, &QTimer::timeout, this, [this] { runReported([this] { TimerTimer(); }); });
 }
 
-// Any failure ends the start-up work quietly; what the steps before it did stays done.
-void MainWindow::startUp() {
-    try {
-        door_.closeAtStart();
-
-        const std::pair<QToolButton*, int> buttonPictures[] = {
-            {ToolButton1, 0}, {ToolButton2, 1}, {ToolButton3, 2}, {ToolButton5, 3},
-            {ToolButton7, 4}, {ToolButton9, 6}, {ToolButton8, 8}};
-        for (const auto& [button, index] : buttonPictures) {
-            button->setIcon(pictures::buttonIcon(ImageList1.value(index)));
-        }
-
-        // The left channel is heard at start.
-        channels_.chooseLeft();
-        // A missing or unreadable background file leaves the built-in picture and is no failure.
-        background_.load();
-        readSettings();
-        playback_.playCommandLineFile();
-    } catch (...) {
-    }
-}
-
 void MainWindow::runReported(const std::function<void()>& handler) {
     platform::runReported(dialogs, this, handler);
     noteStateChange();
+}
+
+void MainWindow::noteStateChange() {
+    if (mediaControls_ && stateChangeNotice_ != nullptr && !stateChangeNotice_->isActive()) {
+        stateChangeNotice_->start();
+    }
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -177,6 +162,20 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     }
     event->accept();
     QApplication::quit();
+}
+
+// While the playlist or about window is shown over this one, this one takes no input, and the
+// desktop's controls follow. Restoring or activating this one brings back the window over it.
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange) {
+        noteStateChange();
+    }
+    const bool restored = event->type() == QEvent::WindowStateChange && !isMinimized();
+    const bool activated = event->type() == QEvent::ActivationChange && isActiveWindow();
+    if (restored || activated) {
+        windowsOver_.bringBack();
+    }
 }
 
 // The playlist window hides, this one takes input again, and the entry plays.

@@ -57,31 +57,16 @@ class MainWindow : public QMainWindow, public MainWindowControls, public playlis
     // routines.
     playback::PlaybackModel& playback() { return playback_; }
 
-    // ---- The other windows (OtherWindows.cpp) ----------------------------------------------
-    // The playlist and about windows are shown over this one, which takes no input meanwhile.
-    void showPlaylistWindow();
-    void showAboutWindow();
-    void showAssociationWindow();
-    // A second start asked this player to come forward.
-    void bringToFront();
-
     // ---- Playing from the playlist window (MainWindow.cpp) -------------------------------------
     void playEntry(int index) override;
     void playCommandLinePlaylist() override;
     QByteArray commandLine() const override { return playback_.commandLine(); }
 
-    // ---- Volume, mute and channels (VolumeAndSettings.cpp) -------------------------------------
+    // ---- What the collaborators hold (VolumeAndSettings.cpp) -----------------------------------
     const audio::VolumeControl& volume() const { return volume_; }
-    const audio::ChannelChoice& channels() const { return channels_; }
-
-    // ---- Settings, background and exit (VolumeAndSettings.cpp) --------------------------------
     const settings::Background& background() const { return background_; }
-    // Start-up: the two settings, applied as each is read.
-    void readSettings();
-    // The picture dialog, and the picture chosen in it.
-    void chooseBackground();
-    // Runs the exit sequence and, when it ran to its end, ends the program.
-    void exitProgram();
+
+    // ---- The exit (VolumeAndSettings.cpp) ------------------------------------------------------
     // Writes the playlist, the settings and the background and ends the sound; a failure is
     // reported and the program goes on. True when every step succeeded and the program may
     // close.
@@ -90,8 +75,7 @@ class MainWindow : public QMainWindow, public MainWindowControls, public playlis
     // Each failure goes to stderr and the next step runs; then the program ends.
     void endSession();
 
-    // ---- State
-    // -----------------------------------------------------------------------------------
+    // ---- Parts ---------------------------------------------------------------------------------
     about::CdDoorControl& door() { return door_; }
     QWidget* playlistWindow() const { return playlistWindow_; }
     QWidget* aboutWindow() const { return aboutWindow_; }
@@ -161,6 +145,22 @@ class MainWindow : public QMainWindow, public MainWindowControls, public playlis
     void dropEvent(QDropEvent* event) override;
 
   private:
+    // ---- The other windows (OtherWindows.cpp) --------------------------------------------------
+    // The playlist and about windows are shown over this one, which takes no input meanwhile.
+    void showPlaylistWindow();
+    void showAboutWindow();
+    void showAssociationWindow();
+    // A second start asked this player to come forward.
+    void bringToFront();
+
+    // ---- Settings, background and exit (VolumeAndSettings.cpp) --------------------------------
+    // Start-up: the two settings, applied as each is read.
+    void readSettings();
+    // The picture dialog, and the picture chosen in it.
+    void chooseBackground();
+    // Runs the exit sequence and, when it ran to its end, ends the program.
+    void exitProgram();
+
     // The state may have changed: the desktop's controls hear of it once the current event has
     // been handled.
     void noteStateChange();
@@ -179,7 +179,7 @@ class MainWindow : public QMainWindow, public MainWindowControls, public playlis
     // The background picture, whether it shows, and its two menu items.
     void showBackground();
     settings::ExitSequence exitSequence();
-    // The window's own start-up work, once its controls exist.
+    // The window's own start-up work, once its controls exist (StartUp.cpp).
     void startUp();
     // Sets every control of playback from the player's state: enabled states, check marks,
     // the repeat button's picture and hint, the progress bar, the status bar's panels and the

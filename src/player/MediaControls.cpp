@@ -40,9 +40,3 @@ void MainWindow::offerMediaControls(const QDBusConnection& bus) {
         });
     }
 }
-
-void MainWindow::noteStateChange() {
-    if (mediaControls_ && stateChangeNotice_ != nullptr && !stateChangeNotice_->isActive()) {
-        stateChangeNotice_->start();
-    }
-}

@@ -1,12 +1,9 @@
 #include <QApplication>
-#include <QEvent>
-#include <QToolButton>
 
-#include "platform/StatusBar.h"
 #include "player/MainWindow.h"
 
-// The playlist, about and association windows as the main window shows them. The windows are plain
-// widgets here: each sets its own first focus when it shows.
+// The playlist, about and association windows as the main window shows them. The windows are
+// plain widgets here: each sets its own first focus when it shows.
 
 void MainWindow::showPlaylistWindow() {
     if (playlistWindow_ != nullptr) {
@@ -43,18 +40,4 @@ void MainWindow::bringToFront() {
     showNormal();
     raise();
     activateWindow();
-}
-
-// While the playlist or about window is shown over this one, this one takes no input, and the
-// desktop's controls follow. Restoring or activating this one brings back the window over it.
-void MainWindow::changeEvent(QEvent* event) {
-    QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::EnabledChange) {
-        noteStateChange();
-    }
-    const bool restored = event->type() == QEvent::WindowStateChange && !isMinimized();
-    const bool activated = event->type() == QEvent::ActivationChange && isActiveWindow();
-    if (restored || activated) {
-        windowsOver_.bringBack();
-    }
 }

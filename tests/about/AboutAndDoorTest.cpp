@@ -28,7 +28,7 @@ testsupport::MainWindowRig::Options withAboutWindow() {
 
 // The main window with the about window made after it; links handed to the desktop are kept.
 struct Fixture : testsupport::MainWindowRig {
-    Fixture() : MainWindowRig(withAboutWindow()), about(*aboutWindow), form1(*form) {
+    Fixture() : MainWindowRig(withAboutWindow()), about(*aboutWindow), form1(*window) {
         about.openUrl = [this](const QUrl& url) {
             opened.append(url);
             return true;

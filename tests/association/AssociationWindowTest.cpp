@@ -69,7 +69,7 @@ QByteArray bytesOf(const QString& path) {
 
 // A fresh store and desktop for every case, then the main window over a simulated device.
 struct Rig {
-    std::unique_ptr<testsupport::MainWindowRig> window;
+    std::unique_ptr<testsupport::MainWindowRig> mainRig;
     AssociationWindow* form3 = nullptr;
 
     Rig() {
@@ -82,10 +82,10 @@ struct Rig {
     void start() {
         testsupport::MainWindowRig::Options options;
         options.associationWindow = true;
-        window = std::make_unique<testsupport::MainWindowRig>(std::move(options));
-        form3 = window->associationWindow.get();
+        mainRig = std::make_unique<testsupport::MainWindowRig>(std::move(options));
+        form3 = mainRig->associationWindow.get();
     }
-    testsupport::ScriptedDialogs& dialogs() { return window->dialogs; }
+    testsupport::ScriptedDialogs& dialogs() { return mainRig->dialogs; }
     void confirm(bool mp3, bool qyl) {
         form3->mp3box->setChecked(mp3);
         form3->qylbox->setChecked(qyl);
@@ -225,9 +225,9 @@ TEST(AssociationWindowTest, CancelWritesNothingAndKeepsTheMarksForNextTime) {
         before << bytesOf(file);
     }
 
-    rig.window->form->N29->trigger();
+    rig.mainRig->window->N29->trigger();
     EXPECT_TRUE(rig.form3->isVisible());
-    EXPECT_TRUE(rig.window->form->isEnabled());  // modeless
+    EXPECT_TRUE(rig.mainRig->window->isEnabled());  // modeless
     rig.form3->mp3box->setChecked(true);
     rig.form3->SpeedButton2->click();
     EXPECT_FALSE(rig.form3->isVisible());
@@ -235,7 +235,7 @@ TEST(AssociationWindowTest, CancelWritesNothingAndKeepsTheMarksForNextTime) {
         EXPECT_EQ(bytesOf(files[i]), before[i]) << files[i].toStdString();
     }
 
-    rig.window->form->N29->trigger();
+    rig.mainRig->window->N29->trigger();
     EXPECT_TRUE(rig.form3->mp3box->isChecked());
     rig.form3->SpeedButton1->click();
     EXPECT_FALSE(rig.form3->isVisible());
@@ -266,7 +266,7 @@ TEST(AssociationWindowTest, AFailedWriteOnConfirmIsReportedAndTheWindowStays) {
     Rig rig;
     rig.start();
     blockClassesStore();
-    rig.window->form->N29Click();
+    rig.mainRig->window->N29Click();
     rig.confirm(true, false);
     EXPECT_EQ(rig.dialogs().errors.size(), 1);
     EXPECT_TRUE(rig.form3->isVisible());

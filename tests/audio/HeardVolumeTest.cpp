@@ -82,7 +82,7 @@ TEST(HeardVolumeTest, BarMuteAndChannelsChangeWhatIsHeard) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Window w(false);
-        c.steps(*w.form);
+        c.steps(*w.window);
         w.play(mediatest::fixture("stereo.wav"));
         ASSERT_TRUE(mediatest::waitUntilStopped(w.player.device()));
         ASSERT_EQ(w.capture->size(), 2u * mediatest::kFixtureFrames);
@@ -104,12 +104,12 @@ TEST(HeardVolumeTest, BarMuteAndChannelsChangeWhatIsHeard) {
 TEST(HeardVolumeTest, ExitWhilePlayingEndsTheSound) {
     Window w(true);
     w.play(mediatest::fixture("stereo.wav"));
-    w.form->Timer->start();
+    w.window->Timer->start();
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     ASSERT_GT(w.player.Position(), 0);
 
     const auto before = std::chrono::steady_clock::now();
-    ASSERT_TRUE(w.form->runExitSequence());
+    ASSERT_TRUE(w.window->runExitSequence());
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
     EXPECT_FALSE(w.player.device().isOpen());
     // The capture is read only now that nothing plays.

@@ -107,32 +107,32 @@ TEST(VolumeAndChannelsTest, BarStepsAndMuteSetTheRecordedVolumeWords) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Window w;
-        c.setup(*w.form);
+        c.setup(*w.window);
         w.device->clearRecords();
-        c.steps(*w.form);
-        EXPECT_EQ(w.form->TrackBar2->Position(), c.position);
+        c.steps(*w.window);
+        EXPECT_EQ(w.window->TrackBar2->Position(), c.position);
         EXPECT_EQ(w.device->waveVolumes(), c.wave);
         EXPECT_EQ(w.device->auxVolumes(), c.aux);
-        EXPECT_EQ(w.form->N27->isChecked(), c.muted);
-        EXPECT_EQ(w.form->TrackBar2->isEnabled(), !c.muted);
-        EXPECT_EQ(w.form->volume().savedVolume(), c.savedVolume);
+        EXPECT_EQ(w.window->N27->isChecked(), c.muted);
+        EXPECT_EQ(w.window->TrackBar2->isEnabled(), !c.muted);
+        EXPECT_EQ(w.window->volume().savedVolume(), c.savedVolume);
     }
 }
 
 TEST(VolumeAndChannelsTest, MenuItemsAndShortcutsReachTheHandlers) {
     Window w;
-    EXPECT_EQ(w.form->N23->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
-    EXPECT_EQ(w.form->N24->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Y));
-    EXPECT_EQ(w.form->N27->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_Delete));
+    EXPECT_EQ(w.window->N23->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
+    EXPECT_EQ(w.window->N24->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Y));
+    EXPECT_EQ(w.window->N27->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_Delete));
 
-    w.form->N23->trigger();
-    EXPECT_EQ(w.form->TrackBar2->Position(), 1);
-    w.form->N27->trigger();
-    EXPECT_TRUE(w.form->N27->isChecked());
-    EXPECT_EQ(w.form->TrackBar2->Position(), 65535);
-    w.form->ToolButton7->click();
-    EXPECT_FALSE(w.form->N27->isChecked());
-    EXPECT_EQ(w.form->TrackBar2->Position(), 1);
+    w.window->N23->trigger();
+    EXPECT_EQ(w.window->TrackBar2->Position(), 1);
+    w.window->N27->trigger();
+    EXPECT_TRUE(w.window->N27->isChecked());
+    EXPECT_EQ(w.window->TrackBar2->Position(), 65535);
+    w.window->ToolButton7->click();
+    EXPECT_FALSE(w.window->N27->isChecked());
+    EXPECT_EQ(w.window->TrackBar2->Position(), 1);
 }
 
 TEST(VolumeAndChannelsTest, CommandsAndCheckMarks) {
@@ -171,7 +171,7 @@ TEST(VolumeAndChannelsTest, CommandsAndCheckMarks) {
     Window w;  // no file open: the commands go out all the same
     ASSERT_FALSE(w.device->isOpen());
     QStringList toggles;
-    for (QAction* item : {w.form->N19, w.form->N20, w.form->N21}) {
+    for (QAction* item : {w.window->N19, w.window->N20, w.window->N21}) {
         QObject::connect(item, &QAction::toggled, [&toggles, item](bool on) {
             toggles << (on ? "+" : "-") + item->objectName();
         });
@@ -180,12 +180,12 @@ TEST(VolumeAndChannelsTest, CommandsAndCheckMarks) {
         SCOPED_TRACE(c.name);
         w.device->clearRecords();
         toggles.clear();
-        c.choose(*w.form);
+        c.choose(*w.window);
         EXPECT_EQ(w.device->commands(), c.commands);
         EXPECT_EQ(toggles, c.toggles);
-        EXPECT_EQ(w.form->N19->isChecked(), c.left);
-        EXPECT_EQ(w.form->N20->isChecked(), c.right);
-        EXPECT_EQ(w.form->N21->isChecked(), c.stereo);
+        EXPECT_EQ(w.window->N19->isChecked(), c.left);
+        EXPECT_EQ(w.window->N20->isChecked(), c.right);
+        EXPECT_EQ(w.window->N21->isChecked(), c.stereo);
         EXPECT_TRUE(w.device->waveVolumes().empty());
     }
 }
@@ -196,9 +196,9 @@ TEST(VolumeAndChannelsTest, LeftChannelIsChosenAtStart) {
     const std::vector<std::string> leftOnly = {"set all  audio all off", "set all audio left on"};
     EXPECT_NE(std::search(commands.begin(), commands.end(), leftOnly.begin(), leftOnly.end()),
               commands.end());
-    EXPECT_TRUE(w.form->N19->isChecked());
-    EXPECT_FALSE(w.form->N20->isChecked());
-    EXPECT_FALSE(w.form->N21->isChecked());
+    EXPECT_TRUE(w.window->N19->isChecked());
+    EXPECT_FALSE(w.window->N20->isChecked());
+    EXPECT_FALSE(w.window->N21->isChecked());
     // No volume is set at start.
     EXPECT_TRUE(w.device->waveVolumes().empty());
     EXPECT_TRUE(w.device->auxVolumes().empty());

@@ -31,22 +31,22 @@ class AccessibilityTest : public testsupport::MainWindowTest {
 
 TEST_F(AccessibilityTest, EveryButtonIsNamed) {
     const std::pair<QAbstractButton*, QString> buttons[] = {
-        {form->meplay1, "播放"},
-        {form->meplay2, "暂停"},
-        {form->meplay3, "停止"},
-        {form->meplay4, "上一个"},
-        {form->meplay5, "下一个"},
-        {form->meplay6, "向前"},
-        {form->meplay7, "向后"},
-        {form->meplay8, "弹出/关上CD-ROM"},
-        {form->meplay9, "关于"},
-        {form->ToolButton1, "打开多个文件"},
-        {form->ToolButton2, "打开单个文件"},
-        {form->ToolButton3, "文件列表"},
-        {form->ToolButton5, "关闭所有"},
-        {form->ToolButton7, "静音"},
-        {form->ToolButton9, "循环播放"},
-        {form->ToolButton8, "关闭系统"},
+        {window->meplay1, "播放"},
+        {window->meplay2, "暂停"},
+        {window->meplay3, "停止"},
+        {window->meplay4, "上一个"},
+        {window->meplay5, "下一个"},
+        {window->meplay6, "向前"},
+        {window->meplay7, "向后"},
+        {window->meplay8, "弹出/关上CD-ROM"},
+        {window->meplay9, "关于"},
+        {window->ToolButton1, "打开多个文件"},
+        {window->ToolButton2, "打开单个文件"},
+        {window->ToolButton3, "文件列表"},
+        {window->ToolButton5, "关闭所有"},
+        {window->ToolButton7, "静音"},
+        {window->ToolButton9, "循环播放"},
+        {window->ToolButton8, "关闭系统"},
         {playlistWindow->BitBtn1, "增加文件"},
         {playlistWindow->BitBtn9, "确 定"},
         {playlistWindow->BitBtn10, "清 除"},
@@ -63,9 +63,9 @@ TEST_F(AccessibilityTest, EveryButtonIsNamed) {
     }
     // A hint that changes renames its button.
     model().toggleRepeatOne();
-    EXPECT_EQ(of(form->ToolButton9)->text(QAccessible::Name), "取消循环播放");
+    EXPECT_EQ(of(window->ToolButton9)->text(QAccessible::Name), "取消循环播放");
     model().toggleRepeatOne();
-    EXPECT_EQ(of(form->ToolButton9)->text(QAccessible::Name), "循环播放");
+    EXPECT_EQ(of(window->ToolButton9)->text(QAccessible::Name), "循环播放");
 }
 
 TEST_F(AccessibilityTest, TrackBarsAreSlidersWithTheirValues) {
@@ -79,8 +79,8 @@ TEST_F(AccessibilityTest, TrackBarsAreSlidersWithTheirValues) {
         int max;
         int step;
     };
-    const Case cases[] = {{form->Track, "进度", 1, 5000, 1},
-                          {form->TrackBar2, "音量", 0, 65535, 2}};
+    const Case cases[] = {{window->Track, "进度", 1, 5000, 1},
+                          {window->TrackBar2, "音量", 0, 65535, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
         QAccessibleInterface* face = of(c.bar);
@@ -99,29 +99,29 @@ TEST_F(AccessibilityTest, TrackBarsAreSlidersWithTheirValues) {
 
 // A value set by assistive technology is a user's move: the bar's change routine runs.
 TEST_F(AccessibilityTest, SettingASlidersValueMovesTheBarAsTheUserDoes) {
-    QAccessibleValueInterface* volume = of(form->TrackBar2)->valueInterface();
+    QAccessibleValueInterface* volume = of(window->TrackBar2)->valueInterface();
     ASSERT_NE(volume, nullptr);
     device->clearRecords();
     volume->setCurrentValue(30000);
-    EXPECT_EQ(form->TrackBar2->Position(), 30000);
+    EXPECT_EQ(window->TrackBar2->Position(), 30000);
     EXPECT_FALSE(device->waveVolumes().empty()) << "the volume routine ran";
 
     // Muted, the volume bar is disabled and takes nothing.
-    form->N27Click();
-    ASSERT_FALSE(form->TrackBar2->isEnabled());
+    window->N27Click();
+    ASSERT_FALSE(window->TrackBar2->isEnabled());
     volume->setCurrentValue(100);
-    EXPECT_NE(form->TrackBar2->Position(), 100);
+    EXPECT_NE(window->TrackBar2->Position(), 100);
 
     // Nothing plays: the progress bar is disabled too.
-    QAccessibleValueInterface* progress = of(form->Track)->valueInterface();
-    ASSERT_FALSE(form->Track->isEnabled());
-    const int before = form->Track->Position();
+    QAccessibleValueInterface* progress = of(window->Track)->valueInterface();
+    ASSERT_FALSE(window->Track->isEnabled());
+    const int before = window->Track->Position();
     progress->setCurrentValue(before + 3);
-    EXPECT_EQ(form->Track->Position(), before);
+    EXPECT_EQ(window->Track->Position(), before);
 }
 
 TEST_F(AccessibilityTest, StatusBarReadsOutItsPanels) {
-    QAccessibleInterface* bar = of(form->playBar);
+    QAccessibleInterface* bar = of(window->playBar);
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->role(), QAccessible::StatusBar);
     EXPECT_EQ(bar->text(QAccessible::Name), "00:00  00:00  没有播放  播放方式");

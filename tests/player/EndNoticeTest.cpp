@@ -56,7 +56,7 @@ const std::vector<EndNoticeCase> kCases = {
      PlayMode::Multi,
      false,
      false,
-     [](EndNoticeTest& t) { t.form->N6Click(); },
+     [](EndNoticeTest& t) { t.window->N6Click(); },
      "",
      {}},
     {"after_opening_another_file",
@@ -70,7 +70,7 @@ const std::vector<EndNoticeCase> kCases = {
      PlayMode::Multi,
      false,
      false,
-     [](EndNoticeTest& t) { t.form->TimerTimer(); },
+     [](EndNoticeTest& t) { t.window->TimerTimer(); },
      "/music/b.mp3",
      {}},
     // No tick runs while paused or stopped, so the news waits for the next play.
@@ -78,14 +78,14 @@ const std::vector<EndNoticeCase> kCases = {
      PlayMode::Multi,
      false,
      false,
-     [](EndNoticeTest& t) { t.form->meplay2Click(); },
+     [](EndNoticeTest& t) { t.window->meplay2Click(); },
      "/music/a.mp3",
      {}},
     {"after_stop",
      PlayMode::Multi,
      false,
      false,
-     [](EndNoticeTest& t) { t.form->meplay3Click(); },
+     [](EndNoticeTest& t) { t.window->meplay3Click(); },
      "/music/a.mp3",
      {}},
 };
@@ -93,7 +93,7 @@ const std::vector<EndNoticeCase> kCases = {
 TEST_P(EndNoticeTest, ActsAsATickAtTheEndUnlessStale) {
     const EndNoticeCase& c = GetParam();
     if (c.loopAll) {
-        form->N28Click();
+        window->N28Click();
     }
     switch (c.mode) {
         case PlayMode::Multi:
@@ -108,7 +108,7 @@ TEST_P(EndNoticeTest, ActsAsATickAtTheEndUnlessStale) {
             break;
     }
     if (c.repeatOne) {
-        form->ToolButton9Click();
+        window->ToolButton9Click();
     }
     device->advance(kLengthA);  // the news is posted, not yet delivered
     if (c.meanwhile) {
@@ -127,10 +127,10 @@ TEST_P(EndNoticeTest, ActsAsATickAtTheEndUnlessStale) {
     } else if (!c.fileAfter.empty()) {
         EXPECT_TRUE(device->playing());
         EXPECT_EQ(device->rawPosition(), 0);
-        EXPECT_TRUE(form->Timer->isActive());
+        EXPECT_TRUE(window->Timer->isActive());
     } else {
         EXPECT_EQ(model().playMode(), PlayMode::None);
-        EXPECT_FALSE(form->Timer->isActive());
+        EXPECT_FALSE(window->Timer->isActive());
     }
 }
 

@@ -72,9 +72,9 @@ class EnginePlaybackTest : public testsupport::MainWindowTest {
     // Every item that takes the check mark, in order.
     void watchMark() {
         auto marks = std::make_shared<std::vector<int>>();
-        const QList<QAction*> items = form->menu->actions();
+        const QList<QAction*> items = window->menu->actions();
         for (int i = 0; i < items.size(); ++i) {
-            QObject::connect(items[i], &QAction::toggled, form.get(), [marks, i](bool on) {
+            QObject::connect(items[i], &QAction::toggled, window.get(), [marks, i](bool on) {
                 if (on) {
                     marks->push_back(i);
                 }
@@ -91,25 +91,25 @@ class EnginePlaybackTest : public testsupport::MainWindowTest {
 
 TEST_F(EnginePlaybackTest, ThreeFilesPlayThroughToCloseAll) {
     dialogs.files.push_back({file("one"), file("two"), file("three")});
-    form->N2Click();
+    window->N2Click();
     ASSERT_EQ(model().playMode(), PlayMode::Multi);
     watchMark();
     ASSERT_TRUE(pumpUntil([&] { return model().playMode() == PlayMode::None; }));
     EXPECT_EQ(marks(), (std::vector<int>{1, 2}));
     EXPECT_TRUE(dialogs.messages.empty());
-    EXPECT_FALSE(form->Timer->isActive());
-    EXPECT_TRUE(form->menu->actions().isEmpty());
+    EXPECT_FALSE(window->Timer->isActive());
+    EXPECT_TRUE(window->menu->actions().isEmpty());
 }
 
 TEST_F(EnginePlaybackTest, LoopAllStartsTheListAgain) {
-    form->N28Click();
+    window->N28Click();
     dialogs.files.push_back({file("one"), file("two"), file("three")});
-    form->N2Click();
+    window->N2Click();
     watchMark();
     ASSERT_TRUE(pumpUntil([&] { return marks().size() >= 3; }));
     EXPECT_EQ(marks(), (std::vector<int>{1, 2, 0}));
     EXPECT_EQ(player.Mode(), media::Mode::Playing);
-    form->N6Click();
+    window->N6Click();
 }
 
 TEST_F(EnginePlaybackTest, MissingFileInTheMiddleAsksWithTheMarkOnIt) {
@@ -118,7 +118,7 @@ TEST_F(EnginePlaybackTest, MissingFileInTheMiddleAsksWithTheMarkOnIt) {
     dialogs.answers.push_back(platform::Answer::Ok);
     const QByteArray missing = file("one") + ".gone.mp3";
     dialogs.files.push_back({file("one"), missing, file("three")});
-    form->N2Click();
+    window->N2Click();
     ASSERT_TRUE(pumpUntil([&] { return !dialogs.messages.empty(); }));
     EXPECT_EQ(markAtQuestion, 1);
     EXPECT_EQ(dialogs.messages.front().text, "系统找不到要播放的文件，是否继续？");

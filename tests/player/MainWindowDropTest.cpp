@@ -25,9 +25,9 @@ class MainWindowDropTest : public testsupport::PlaybackTest {
         std::unique_ptr<QMimeData> owned(data);
         QDragEnterEvent enter(QPoint(100, 60), Qt::CopyAction, data, Qt::LeftButton,
                               Qt::NoModifier);
-        QCoreApplication::sendEvent(form.get(), &enter);
+        QCoreApplication::sendEvent(window.get(), &enter);
         QDropEvent dropped(QPointF(100, 60), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(form.get(), &dropped);
+        QCoreApplication::sendEvent(window.get(), &dropped);
         EXPECT_EQ(enter.isAccepted(), dropped.isAccepted());
         QCoreApplication::processEvents();
         return dropped.isAccepted();
@@ -121,9 +121,9 @@ TEST_F(MainWindowDropTest, DropsWithoutLocalFilesAndDropsOnADisabledWindowAreRef
     }
     {
         SCOPED_TRACE("main window disabled by the playlist or about window");
-        form->setEnabled(false);
+        window->setEnabled(false);
         EXPECT_FALSE(drop(urls({local(kC)})));
-        form->setEnabled(true);
+        window->setEnabled(true);
         QCoreApplication::processEvents();
         unchanged();
     }

@@ -95,11 +95,11 @@ TEST(MainWindowTest, ButtonsStandWhereTheDesignPutsThem) {
     testsupport::MainWindowRig rig;
     for (const ButtonRow& row : kButtons) {
         SCOPED_TRACE(row.name);
-        auto* button = rig.form->findChild<QToolButton*>(row.name);
+        auto* button = rig.window->findChild<QToolButton*>(row.name);
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->geometry(), row.place);
         EXPECT_EQ(button->toolTip(), QString::fromUtf8(row.hint));
-        EXPECT_EQ(button->isEnabled(), row.enabled.value_or(!rig.form->N28->isChecked()));
+        EXPECT_EQ(button->isEnabled(), row.enabled.value_or(!rig.window->N28->isChecked()));
         EXPECT_FALSE(button->isHidden());
         EXPECT_TRUE(button->autoRaise());
         EXPECT_FALSE(button->icon().isNull());
@@ -108,7 +108,7 @@ TEST(MainWindowTest, ButtonsStandWhereTheDesignPutsThem) {
 
 TEST(MainWindowTest, MenusHoldTheirItemsInOrderWithTheirStates) {
     testsupport::MainWindowRig rig;
-    const QList<QAction*> top = rig.form->MainMenu1->actions();
+    const QList<QAction*> top = rig.window->MainMenu1->actions();
     ASSERT_EQ(top.size(), int(std::size(kTopMenus)));
     for (int i = 0; i < top.size(); ++i) {
         EXPECT_EQ(top[i]->objectName(), kTopMenus[i].first);
@@ -116,7 +116,7 @@ TEST(MainWindowTest, MenusHoldTheirItemsInOrderWithTheirStates) {
         EXPECT_EQ(top[i]->isVisible(), QString(kTopMenus[i].first) != "menu");
     }
     for (const auto& [menuName, items] : kMenus) {
-        auto* menu = rig.form->findChild<QMenu*>(menuName);
+        auto* menu = rig.window->findChild<QMenu*>(menuName);
         ASSERT_NE(menu, nullptr) << menuName;
         const QList<QAction*> actions = menu->actions();
         ASSERT_EQ(actions.size(), int(items.size())) << menuName;
@@ -137,67 +137,68 @@ TEST(MainWindowTest, MenusHoldTheirItemsInOrderWithTheirStates) {
             }
             EXPECT_EQ(item->shortcut(), row.shortcut);
             // The window itself takes the shortcuts.
-            EXPECT_EQ(rig.form->actions().contains(item), !row.shortcut.isEmpty());
+            EXPECT_EQ(rig.window->actions().contains(item), !row.shortcut.isEmpty());
         }
     }
 }
 
 TEST(MainWindowTest, WindowBarsPanelsAndPlayerState) {
     testsupport::MainWindowRig rig({.commandLine = " /music/x.qyl"});
-    MainWindow& form = *rig.form;
-    EXPECT_EQ(form.windowTitle(), QStringLiteral("星帆mp3播放器"));
-    EXPECT_EQ(form.objectName(), "Form1");
-    EXPECT_EQ(form.centralWidget()->size(), QSize(398, 111));
-    form.layout()->activate();
-    EXPECT_EQ(form.minimumSize(), form.maximumSize());
-    EXPECT_FALSE(form.windowFlags() & Qt::WindowMaximizeButtonHint);
-    EXPECT_TRUE(form.windowFlags() & Qt::WindowMinimizeButtonHint);
-    EXPECT_EQ(form.palette().color(QPalette::Window), QColor(65, 190, 174));
+    MainWindow& window = *rig.window;
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("星帆mp3播放器"));
+    EXPECT_EQ(window.objectName(), "Form1");
+    EXPECT_EQ(window.centralWidget()->size(), QSize(398, 111));
+    window.layout()->activate();
+    EXPECT_EQ(window.minimumSize(), window.maximumSize());
+    EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(window.windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_EQ(window.palette().color(QPalette::Window), QColor(65, 190, 174));
 
-    EXPECT_EQ(form.Image1->geometry(), QRect(-6, -9, 409, 251));
-    EXPECT_FALSE(form.Image1->isHidden());
-    EXPECT_EQ(form.Image1->pixmap().size(), QSize(425, 200));
-    ASSERT_EQ(form.ImageList1.size(), 9);
-    for (const QPixmap& picture : form.ImageList1) {
+    EXPECT_EQ(window.Image1->geometry(), QRect(-6, -9, 409, 251));
+    EXPECT_FALSE(window.Image1->isHidden());
+    EXPECT_EQ(window.Image1->pixmap().size(), QSize(425, 200));
+    ASSERT_EQ(window.ImageList1.size(), 9);
+    for (const QPixmap& picture : window.ImageList1) {
         EXPECT_EQ(picture.deviceIndependentSize(), QSizeF(16, 16));
     }
 
-    EXPECT_EQ(form.Panel3->geometry(), QRect(3, 28, 337, 26));
-    EXPECT_EQ(form.Track->geometry(), QRect(-5, 0, 344, 28));
-    EXPECT_EQ(form.Track->parentWidget(), form.Panel3);
-    EXPECT_FALSE(form.Track->isEnabled());
-    EXPECT_EQ((std::array{form.Track->Min(), form.Track->Max(), form.Track->Position(),
-                          form.Track->SelStart(), form.Track->SelEnd(), form.Track->Frequency(),
-                          form.Track->LineSize(), form.Track->PageSize()}),
-              (std::array{0, 10, 0, 0, 0, 100000, 1, 2}));
-    EXPECT_EQ(form.Panel2->geometry(), QRect(348, 23, 21, 63));
-    EXPECT_EQ(form.TrackBar2->geometry(), QRect(-1, -6, 24, 71));
-    EXPECT_EQ(form.TrackBar2->parentWidget(), form.Panel2);
-    EXPECT_TRUE(form.TrackBar2->isEnabled());
-    EXPECT_EQ((std::array{form.TrackBar2->Min(), form.TrackBar2->Max(), form.TrackBar2->Position(),
-                          form.TrackBar2->LineSize(), form.TrackBar2->PageSize(),
-                          form.TrackBar2->Frequency()}),
+    EXPECT_EQ(window.Panel3->geometry(), QRect(3, 28, 337, 26));
+    EXPECT_EQ(window.Track->geometry(), QRect(-5, 0, 344, 28));
+    EXPECT_EQ(window.Track->parentWidget(), window.Panel3);
+    EXPECT_FALSE(window.Track->isEnabled());
+    EXPECT_EQ(
+        (std::array{window.Track->Min(), window.Track->Max(), window.Track->Position(),
+                    window.Track->SelStart(), window.Track->SelEnd(), window.Track->Frequency(),
+                    window.Track->LineSize(), window.Track->PageSize()}),
+        (std::array{0, 10, 0, 0, 0, 100000, 1, 2}));
+    EXPECT_EQ(window.Panel2->geometry(), QRect(348, 23, 21, 63));
+    EXPECT_EQ(window.TrackBar2->geometry(), QRect(-1, -6, 24, 71));
+    EXPECT_EQ(window.TrackBar2->parentWidget(), window.Panel2);
+    EXPECT_TRUE(window.TrackBar2->isEnabled());
+    EXPECT_EQ((std::array{window.TrackBar2->Min(), window.TrackBar2->Max(),
+                          window.TrackBar2->Position(), window.TrackBar2->LineSize(),
+                          window.TrackBar2->PageSize(), window.TrackBar2->Frequency()}),
               (std::array{0, 65535, 0, 2, 2, 2}));
 
-    EXPECT_EQ(form.playBar->geometry(), QRect(0, 87, 398, 24));
-    EXPECT_EQ(form.playBar->color(), QColor(21, 170, 100));
+    EXPECT_EQ(window.playBar->geometry(), QRect(0, 87, 398, 24));
+    EXPECT_EQ(window.playBar->color(), QColor(21, 170, 100));
     const std::pair<int, const char*> panels[] = {
         {40, "00:00"}, {40, "00:00"}, {80, "没有播放"}, {170, ""}, {50, "播放方式"}};
-    ASSERT_EQ(form.playBar->panelCount(), 5);
+    ASSERT_EQ(window.playBar->panelCount(), 5);
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(form.playBar->panelText(i), QString::fromUtf8(panels[i].second));
-        EXPECT_EQ(form.playBar->panelRect(i).width() + 2, panels[i].first);
+        EXPECT_EQ(window.playBar->panelText(i), QString::fromUtf8(panels[i].second));
+        EXPECT_EQ(window.playBar->panelRect(i).width() + 2, panels[i].first);
     }
 
-    EXPECT_EQ(form.Timer->interval(), 1000);
-    EXPECT_FALSE(form.Timer->isActive());
+    EXPECT_EQ(window.Timer->interval(), 1000);
+    EXPECT_FALSE(window.Timer->isActive());
     EXPECT_EQ(rig.model().playMode(), PlayMode::None);
     EXPECT_EQ(rig.model().trackIndex(), 0);
     EXPECT_FALSE(rig.model().paused());
     EXPECT_FALSE(rig.model().repeatOne());
-    EXPECT_TRUE(form.door().closed());
-    EXPECT_EQ(form.volume().savedVolume(), 0);
-    EXPECT_EQ(form.commandLine(), QByteArray(" /music/x.qyl"));
+    EXPECT_TRUE(window.door().closed());
+    EXPECT_EQ(window.volume().savedVolume(), 0);
+    EXPECT_EQ(window.commandLine(), QByteArray(" /music/x.qyl"));
     EXPECT_TRUE(rig.player.FileName().empty());
     EXPECT_TRUE(rig.dialogs.messages.isEmpty());
     EXPECT_TRUE(rig.dialogs.errors.isEmpty());
@@ -256,50 +257,50 @@ TEST(MainWindowTest, FailingStepEndsTheStartQuietlyAndLaterStepsDoNotRun) {
         RefusingDevice& refusing = *device;
         testsupport::MainWindowRig rig(
             {.commandLine = " /music/a.mp3", .device = std::move(device)});
-        EXPECT_EQ(rig.form->door().closed(), c.doorClosed);
-        EXPECT_EQ(!rig.form->ToolButton1->icon().isNull(), c.toolPictures);
-        EXPECT_EQ(!rig.form->ToolButton8->icon().isNull(), c.toolPictures);
+        EXPECT_EQ(rig.window->door().closed(), c.doorClosed);
+        EXPECT_EQ(!rig.window->ToolButton1->icon().isNull(), c.toolPictures);
+        EXPECT_EQ(!rig.window->ToolButton8->icon().isNull(), c.toolPictures);
         EXPECT_EQ(refusing.inner.commands(), c.sent);
         // Nothing is reported and nothing is played; the window is in its design state.
         EXPECT_TRUE(rig.dialogs.errors.isEmpty());
         EXPECT_TRUE(rig.dialogs.messages.isEmpty());
         EXPECT_TRUE(refusing.inner.calls().empty());
-        EXPECT_TRUE(rig.form->N16->isChecked());
-        EXPECT_FALSE(rig.form->N28->isChecked());
-        EXPECT_TRUE(rig.form->ToolButton9->isEnabled());
-        EXPECT_EQ(rig.form->playBar->panelText(2), QStringLiteral("没有播放"));
+        EXPECT_TRUE(rig.window->N16->isChecked());
+        EXPECT_FALSE(rig.window->N28->isChecked());
+        EXPECT_TRUE(rig.window->ToolButton9->isEnabled());
+        EXPECT_EQ(rig.window->playBar->panelText(2), QStringLiteral("没有播放"));
     }
 }
 
 TEST(MainWindowTest, UnguardedFailureGoesToTheErrorReportAndTheProgramGoesOn) {
     testsupport::MainWindowRig rig;
-    rig.form->runReported([] { throw std::runtime_error("磁盘已满"); });
-    rig.form->runReported([] {});
+    rig.window->runReported([] { throw std::runtime_error("磁盘已满"); });
+    rig.window->runReported([] {});
     EXPECT_EQ(rig.dialogs.errors, QStringList{QStringLiteral("磁盘已满")});
 }
 
 TEST(MainWindowTest, ChoosingACheckMarkItemLeavesTheMarkToItsHandler) {
     testsupport::MainWindowRig rig;
     // Left channel while it is already chosen: whatever the handler does, the mark stays on.
-    rig.form->N19->trigger();
-    EXPECT_TRUE(rig.form->N19->isChecked());
+    rig.window->N19->trigger();
+    EXPECT_TRUE(rig.window->N19->isChecked());
 }
 
 TEST(MainWindowTest, ComingForwardRestoresAMinimisedWindow) {
     testsupport::MainWindowRig rig;
-    rig.form->show();
-    rig.form->showMinimized();
-    ASSERT_TRUE(rig.form->isMinimized());
-    rig.form->WMActivateInstance();
-    EXPECT_FALSE(rig.form->isMinimized());
-    EXPECT_TRUE(rig.form->isVisible());
+    rig.window->show();
+    rig.window->showMinimized();
+    ASSERT_TRUE(rig.window->isMinimized());
+    rig.window->WMActivateInstance();
+    EXPECT_FALSE(rig.window->isMinimized());
+    EXPECT_TRUE(rig.window->isVisible());
 }
 
 TEST(MainWindowTest, ClosingRunsTheExitSequenceAndCloses) {
     testsupport::MainWindowRig rig;
-    rig.form->show();
-    EXPECT_TRUE(rig.form->close());
-    EXPECT_FALSE(rig.form->isVisible());
+    rig.window->show();
+    EXPECT_TRUE(rig.window->close());
+    EXPECT_FALSE(rig.window->isVisible());
 }
 
 }  // namespace

@@ -87,11 +87,11 @@ class MediaControlsTest : public testsupport::MainWindowTest {
         ++serial;
         playerName_ = QStringLiteral("player%1").arg(serial);
         clientName_ = QStringLiteral("desktop%1").arg(serial);
-        form->offerMediaControls(bus_->connect(playerName_));
-        ASSERT_NE(form->mediaControls(), nullptr);
+        window->offerMediaControls(bus_->connect(playerName_));
+        ASSERT_NE(window->mediaControls(), nullptr);
         client_ = std::make_unique<QDBusConnection>(bus_->connect(clientName_));
         ASSERT_TRUE(client_->isConnected());
-        const QString name = form->mediaControls()->busName();
+        const QString name = window->mediaControls()->busName();
         ASSERT_TRUE(client_->connect(name, MprisService::kObjectPath, kProperties,
                                      QStringLiteral("PropertiesChanged"), &listener_,
                                      SLOT(propertiesChanged(QString, QVariantMap, QStringList))));
@@ -109,7 +109,7 @@ class MediaControlsTest : public testsupport::MainWindowTest {
     QDBusMessage call(const QString& interface, const QString& method,
                       const QVariantList& arguments) {
         QDBusMessage message = QDBusMessage::createMethodCall(
-            form->mediaControls()->busName(), MprisService::kObjectPath, interface, method);
+            window->mediaControls()->busName(), MprisService::kObjectPath, interface, method);
         message.setArguments(arguments);
         return client_->call(message, QDBus::BlockWithGui, 10000);
     }
@@ -189,15 +189,15 @@ TEST_F(MediaControlsTest, PauseAndPlayRunTheTransportRoutines) {
 
     command("Pause");
     EXPECT_TRUE(model().paused());
-    EXPECT_TRUE(form->meplay1->isEnabled());
-    EXPECT_FALSE(form->meplay2->isEnabled());
+    EXPECT_TRUE(window->meplay1->isEnabled());
+    EXPECT_FALSE(window->meplay2->isEnabled());
     EXPECT_EQ(status(), "Paused");
     const qlonglong stoppedAt = position();
     pump(300);
     EXPECT_EQ(position(), stoppedAt);
 
     command("Play");
-    EXPECT_FALSE(form->meplay1->isEnabled());
+    EXPECT_FALSE(window->meplay1->isEnabled());
     EXPECT_EQ(status(), "Playing");
     EXPECT_TRUE(pumpUntil([&] { return position() > stoppedAt; }));
 }
@@ -214,10 +214,10 @@ TEST_F(MediaControlsTest, NextMovesToTheNextTrackAsItsButtonDoes) {
 
 TEST_F(MediaControlsTest, SetPositionMovesTheProgressBarAndSeeks) {
     openBoth();
-    ASSERT_TRUE(pumpUntil([&] { return form->Track->isEnabled(); }));
+    ASSERT_TRUE(pumpUntil([&] { return window->Track->isEnabled(); }));
     const QDBusObjectPath track = qdbus_cast<QDBusObjectPath>(metadata().value("mpris:trackid"));
     command("SetPosition", {QVariant::fromValue(track), qlonglong(5'000'000)});
-    EXPECT_NEAR(form->Track->Position(), 5 * 1045, 1045);
+    EXPECT_NEAR(window->Track->Position(), 5 * 1045, 1045);
     EXPECT_GE(position(), 4'500'000);
 }
 
@@ -225,7 +225,7 @@ TEST_F(MediaControlsTest, SetPositionMovesTheProgressBarAndSeeks) {
 TEST_F(MediaControlsTest, DisabledCommandsDoNothing) {
     chooseFiles({file("one")});
     model().openOne();
-    ASSERT_FALSE(form->meplay5->isEnabled());
+    ASSERT_FALSE(window->meplay5->isEnabled());
     command("Next");
     command("Previous");
     EXPECT_EQ(model().playMode(), PlayMode::Single);
@@ -234,13 +234,13 @@ TEST_F(MediaControlsTest, DisabledCommandsDoNothing) {
 
     // While the playlist window is open the main window takes no input, nor from the desktop;
     // the desktop sees it playing on, with nothing to press.
-    form->setEnabled(false);
+    window->setEnabled(false);
     pump(100);
     EXPECT_FALSE(get("CanPause").toBool());
     command("Pause");
     EXPECT_FALSE(model().paused());
     EXPECT_EQ(status(), "Playing");
-    form->setEnabled(true);
+    window->setEnabled(true);
     pump(100);
     EXPECT_TRUE(get("CanPause").toBool());
     command("Pause");
@@ -256,13 +256,13 @@ TEST_F(MediaControlsTest, StateChangesAreAnnounced) {
     }));
     listener_.changes.clear();
     // A click on the window's own button is announced as well as a command from the bus.
-    form->meplay2->click();
+    window->meplay2->click();
     ASSERT_TRUE(pumpUntil([&] { return !listener_.changes.isEmpty(); }));
     EXPECT_EQ(listener_.changes.last().value("PlaybackStatus"), "Paused");
     EXPECT_EQ(listener_.changes.last().value("CanPause"), false);
 
     listener_.changes.clear();
-    form->TrackBar2->userMoveTo(65535);
+    window->TrackBar2->userMoveTo(65535);
     ASSERT_TRUE(pumpUntil([&] { return !listener_.changes.isEmpty(); }));
     EXPECT_EQ(listener_.changes.last().value("Volume").toDouble(), 0.0);
 }

@@ -17,9 +17,9 @@ const QString kDeviceError =
 
 TEST_F(OpenAndPlayTest, OpenDialogsAskForTheirFiles) {
     chooseFiles({});
-    form->N2Click();
+    window->N2Click();
     chooseFiles({});
-    form->N3Click();
+    window->N3Click();
     const auto requests = fileRequests();
     ASSERT_EQ(requests.size(), 2);
     for (const auto& request : requests) {
@@ -34,12 +34,12 @@ TEST_F(OpenAndPlayTest, OpenDialogsAskForTheirFiles) {
 // A cancelled dialog changes nothing, not even a pause.
 TEST_F(OpenAndPlayTest, CancelledDialogsChangeNothing) {
     openSeveral({kA, kB});
-    form->meplay2Click();
+    window->meplay2Click();
     device->clearRecords();
     chooseFiles({});
-    form->N2Click();
+    window->N2Click();
     chooseFiles({});
-    form->N3Click();
+    window->N3Click();
     EXPECT_TRUE(device->calls().empty());
     EXPECT_TRUE(model().paused());
     EXPECT_EQ(model().playMode(), PlayMode::Multi);
@@ -59,12 +59,12 @@ TEST_F(OpenAndPlayTest, OpenSeveralWithOneFileIsSingleMode) {
 
 TEST_F(OpenAndPlayTest, OpenOneAfterSeveralKeepsPreviousNextAndTheSetAsideMenu) {
     openSeveral({kA, kB, kC});
-    form->TrackMenuClick(form->menu->actions().at(1));
+    window->TrackMenuClick(window->menu->actions().at(1));
     openOne(kC);
     EXPECT_EQ(model().playMode(), PlayMode::Single);
     EXPECT_EQ(panel(4), "单曲播放");
-    EXPECT_TRUE(form->meplay4->isEnabled());
-    EXPECT_TRUE(form->meplay5->isEnabled());
+    EXPECT_TRUE(window->meplay4->isEnabled());
+    EXPECT_TRUE(window->meplay5->isEnabled());
     EXPECT_FALSE(trackMenuVisible());
     EXPECT_EQ(itemCaptions().size(), 3);
     EXPECT_EQ(model().trackIndex(), 1);
@@ -73,17 +73,17 @@ TEST_F(OpenAndPlayTest, OpenOneAfterSeveralKeepsPreviousNextAndTheSetAsideMenu) 
 
 TEST_F(OpenAndPlayTest, PlayWithNothingLoadedFallsBackToTheOpenDialog) {
     chooseFiles({});
-    form->meplay1Click();
+    window->meplay1Click();
     EXPECT_EQ(fileRequests().size(), 1);
     EXPECT_EQ(model().playMode(), PlayMode::None);
     EXPECT_TRUE(device->calls().empty());
-    EXPECT_TRUE(form->meplay1->isEnabled());
+    EXPECT_TRUE(window->meplay1->isEnabled());
 }
 
 TEST_F(OpenAndPlayTest, PlayWithNothingLoadedStartsTheFirstPlaylistEntry) {
     playlist.append(QList<QByteArray>{kA, kB});
     playlist.setSelected(1, true);
-    form->meplay1Click();
+    window->meplay1Click();
     EXPECT_EQ(model().playMode(), PlayMode::List);
     EXPECT_EQ(panel(4), "文件列表播放");
     EXPECT_EQ(openFile(), kA.toStdString());
@@ -96,15 +96,15 @@ TEST_F(OpenAndPlayTest, PlayWithNothingLoadedStartsTheFirstPlaylistEntry) {
 TEST_F(OpenAndPlayTest, ResumeAfterPauseAndStop) {
     openOne(kA);
     device->advance(2000);
-    form->meplay2Click();
+    window->meplay2Click();
     device->clearRecords();
-    form->meplay1Click();
+    window->meplay1Click();
     EXPECT_EQ(device->calls(), std::vector<std::string>{"play"});
     EXPECT_EQ(device->rawPosition(), 2000);
     EXPECT_TRUE(model().paused());
-    form->meplay3Click();
+    window->meplay3Click();
     device->clearRecords();
-    form->meplay1Click();
+    window->meplay1Click();
     EXPECT_EQ(device->calls(), std::vector<std::string>{"play"});
     EXPECT_EQ(device->rawPosition(), 0);
 }
@@ -112,10 +112,10 @@ TEST_F(OpenAndPlayTest, ResumeAfterPauseAndStop) {
 // Pause, close all, then play with a playlist: the first entry is opened, not resumed.
 TEST_F(OpenAndPlayTest, PlaylistFallBackClearsAPause) {
     openOne(kC);
-    form->meplay2Click();
-    form->N6Click();
+    window->meplay2Click();
+    window->N6Click();
     playlist.append(kA);
-    form->meplay1Click();
+    window->meplay1Click();
     EXPECT_FALSE(model().paused());
     EXPECT_EQ(openFile(), kA.toStdString());
     EXPECT_TRUE(device->playing());
@@ -126,12 +126,12 @@ TEST_F(OpenAndPlayTest, TotalTimeAndProgressRangeOfTheStartedFile) {
     device->addFile("/music/empty.mp3", 0);
     openOne("/music/185s.mp3");
     EXPECT_EQ(panel(1), "3:5");
-    EXPECT_EQ(form->Track->Min(), 1);
-    EXPECT_EQ(form->Track->Max(), 185 * 1045);
+    EXPECT_EQ(window->Track->Min(), 1);
+    EXPECT_EQ(window->Track->Max(), 185 * 1045);
     openOne("/music/empty.mp3");
     EXPECT_EQ(panel(1), "0:0");
     // A maximum below the minimum is not applied.
-    EXPECT_EQ(form->Track->Max(), 185 * 1045);
+    EXPECT_EQ(window->Track->Max(), 185 * 1045);
 }
 
 // The window over a given command line; its creation starts a named media file.
@@ -149,7 +149,7 @@ class CommandLineWindow : public testsupport::PlaybackTest {
         EXPECT_TRUE(messages().empty());
         if (plays) {
             // Unchanged, leading blank included.
-            EXPECT_EQ(QByteArray::fromStdString(player.FileName()), form->commandLine());
+            EXPECT_EQ(QByteArray::fromStdString(player.FileName()), window->commandLine());
         }
     }
 };
@@ -181,7 +181,7 @@ TEST_F(OpenAndPlayTest, MissingFileOkPlaysTheNextFile) {
     bool timerAtQuestion = true;
     onMessage([&] {
         checkedAtQuestion = checkedItem();
-        timerAtQuestion = form->Timer->isActive();
+        timerAtQuestion = window->Timer->isActive();
     });
     answer(Answer::Ok);
     openSeveral({kA, "/music/missing.mp3", kC});
@@ -194,7 +194,7 @@ TEST_F(OpenAndPlayTest, MissingFileOkPlaysTheNextFile) {
     EXPECT_FALSE(timerAtQuestion);
     EXPECT_EQ(openFile(), kC.toStdString());
     EXPECT_EQ(checkedItem(), 2);
-    EXPECT_TRUE(form->Timer->isActive());
+    EXPECT_TRUE(window->Timer->isActive());
 }
 
 TEST_F(OpenAndPlayTest, MissingFileCancelClosesAll) {
@@ -208,7 +208,7 @@ TEST_F(OpenAndPlayTest, MissingFileCancelClosesAll) {
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(panel(i), initial[i]);
     }
-    EXPECT_FALSE(form->Timer->isActive());
+    EXPECT_FALSE(window->Timer->isActive());
 }
 
 // The output fails while playing: the box with OK only, then close all.
@@ -222,7 +222,7 @@ TEST_F(OpenAndPlayTest, DeviceFailureShowsItsBoxAndClosesAll) {
     EXPECT_EQ(messages()[0].caption, "星帆MP3播放器");
     EXPECT_EQ(messages()[0].buttons, Buttons::Ok);
     EXPECT_EQ(model().playMode(), PlayMode::None);
-    EXPECT_FALSE(form->Timer->isActive());
+    EXPECT_FALSE(window->Timer->isActive());
     // The player stays usable.
     device->setDeviceFailure(media::kOk);
     openOne(kB);
@@ -253,7 +253,7 @@ TEST_F(OpenAndPlayTest, UnsupportedFileAsksToGoOn) {
 // A missing file repeated by repeat-one asks again after each OK, until Cancel.
 TEST_F(OpenAndPlayTest, RepeatedMissingFileAsksUntilCancel) {
     openOne(kA);
-    form->ToolButton9Click();
+    window->ToolButton9Click();
     device->setOpenError(kA.toStdString(), media::kErrFileNotFound);
     answer(Answer::Ok);
     answer(Answer::Ok);
@@ -270,9 +270,9 @@ TEST_F(OpenAndPlayTest, OtherErrorCodeOnlyStopsTheTimer) {
     openOne(kA);
     openOne("/music/odd.mp3");
     EXPECT_TRUE(messages().empty());
-    EXPECT_FALSE(form->Timer->isActive());
+    EXPECT_FALSE(window->Timer->isActive());
     EXPECT_EQ(model().playMode(), PlayMode::Single);
-    EXPECT_TRUE(form->meplay2->isEnabled());
+    EXPECT_TRUE(window->meplay2->isEnabled());
     EXPECT_EQ(panel(2), "正在播放......");
 }
 

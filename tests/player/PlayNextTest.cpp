@@ -22,11 +22,38 @@ void PrintTo(const PlayNextCase& c, std::ostream* os) {
     *os << c.name;
 }
 
+// The action's code beside each case where it has one.
 const std::vector<PlayNextCase> kCases = {
-    {"R_single", true, PlayMode::Single, false, false, "/music/a.mp3", PlayMode::Single, -1, {}},
-    {"R_multi", true, PlayMode::Multi, false, false, "/music/a.mp3", PlayMode::Multi, 0, {}},
-    {"R_list", true, PlayMode::List, false, false, "/music/a.mp3", PlayMode::List, 0, {0}},
-    {"S_single_loop",
+    // R
+    {"repeat_single_file",
+     true,
+     PlayMode::Single,
+     false,
+     false,
+     "/music/a.mp3",
+     PlayMode::Single,
+     -1,
+     {}},
+    {"repeat_several_files",
+     true,
+     PlayMode::Multi,
+     false,
+     false,
+     "/music/a.mp3",
+     PlayMode::Multi,
+     0,
+     {}},
+    {"repeat_playlist_entry",
+     true,
+     PlayMode::List,
+     false,
+     false,
+     "/music/a.mp3",
+     PlayMode::List,
+     0,
+     {0}},
+    // S
+    {"single_file_again_with_loop_all",
      false,
      PlayMode::Single,
      false,
@@ -35,9 +62,26 @@ const std::vector<PlayNextCase> kCases = {
      PlayMode::Single,
      -1,
      {}},
-    {"single_close_all", false, PlayMode::Single, false, false, "", PlayMode::None, -1, {}},
-    {"M1_next_file", false, PlayMode::Multi, false, false, "/music/b.mp3", PlayMode::Multi, 1, {}},
-    {"M1_next_file_loop",
+    {"single_file_ends_in_close_all",
+     false,
+     PlayMode::Single,
+     false,
+     false,
+     "",
+     PlayMode::None,
+     -1,
+     {}},
+    // M1
+    {"next_of_several_files",
+     false,
+     PlayMode::Multi,
+     false,
+     false,
+     "/music/b.mp3",
+     PlayMode::Multi,
+     1,
+     {}},
+    {"next_of_several_files_with_loop_all",
      false,
      PlayMode::Multi,
      false,
@@ -46,12 +90,56 @@ const std::vector<PlayNextCase> kCases = {
      PlayMode::Multi,
      1,
      {}},
-    {"M2_wrap", false, PlayMode::Multi, true, true, "/music/a.mp3", PlayMode::Multi, 0, {}},
-    {"multi_close_all", false, PlayMode::Multi, true, false, "", PlayMode::None, 2, {}},
-    {"L1_next_entry", false, PlayMode::List, false, false, "/music/b.mp3", PlayMode::List, 1, {1}},
-    {"L2_wrap", false, PlayMode::List, true, true, "/music/a.mp3", PlayMode::List, 0, {0, 1}},
-    {"L3_first_then_close_all", false, PlayMode::List, true, false, "", PlayMode::None, 0, {0, 1}},
-    {"none", false, PlayMode::None, false, false, "", PlayMode::None, -1, {}},
+    // M2
+    {"last_of_several_wraps_to_the_first",
+     false,
+     PlayMode::Multi,
+     true,
+     true,
+     "/music/a.mp3",
+     PlayMode::Multi,
+     0,
+     {}},
+    {"last_of_several_ends_in_close_all",
+     false,
+     PlayMode::Multi,
+     true,
+     false,
+     "",
+     PlayMode::None,
+     2,
+     {}},
+    // L1
+    {"next_playlist_entry",
+     false,
+     PlayMode::List,
+     false,
+     false,
+     "/music/b.mp3",
+     PlayMode::List,
+     1,
+     {1}},
+    // L2
+    {"last_entry_wraps_to_the_first",
+     false,
+     PlayMode::List,
+     true,
+     true,
+     "/music/a.mp3",
+     PlayMode::List,
+     0,
+     {0, 1}},
+    // L3
+    {"last_entry_back_to_the_first_then_close_all",
+     false,
+     PlayMode::List,
+     true,
+     false,
+     "",
+     PlayMode::None,
+     0,
+     {0, 1}},
+    {"nothing_loaded", false, PlayMode::None, false, false, "", PlayMode::None, -1, {}},
 };
 
 class PlayNextTest : public testsupport::PlaybackTest,
@@ -59,12 +147,12 @@ class PlayNextTest : public testsupport::PlaybackTest,
   protected:
     void arrange(const PlayNextCase& c) {
         if (c.loopAll) {
-            form->N28Click();
+            window->N28Click();
         }
         switch (c.mode) {
             case PlayMode::None:
                 openOne(kA);
-                form->N6Click();
+                window->N6Click();
                 break;
             case PlayMode::Single:
                 openOne(kA);
@@ -72,7 +160,7 @@ class PlayNextTest : public testsupport::PlaybackTest,
             case PlayMode::Multi:
                 openSeveral({kA, kB, kC});
                 if (c.atLast) {
-                    form->TrackMenuClick(form->menu->actions().at(2));
+                    window->TrackMenuClick(window->menu->actions().at(2));
                 }
                 break;
             case PlayMode::List:
@@ -87,7 +175,7 @@ class PlayNextTest : public testsupport::PlaybackTest,
                 break;
         }
         if (c.repeat) {
-            form->ToolButton9Click();
+            window->ToolButton9Click();
         }
         device->advance(1'000'000);
         device->clearRecords();
@@ -102,10 +190,10 @@ TEST_P(PlayNextTest, ActsAndLeavesTheState) {
     EXPECT_EQ(openFile(), c.file);
     EXPECT_EQ(model().playMode(), c.modeAfter);
     EXPECT_EQ(device->playing(), !c.file.empty());
-    EXPECT_EQ(form->Timer->isActive(), !c.file.empty());
+    EXPECT_EQ(window->Timer->isActive(), !c.file.empty());
     if (c.file.empty()) {
         EXPECT_EQ(panel(2), "没有播放");
-        EXPECT_TRUE(form->menu->actions().isEmpty());
+        EXPECT_TRUE(window->menu->actions().isEmpty());
     } else {
         EXPECT_EQ(panel(2), "正在播放......");
     }
@@ -136,15 +224,15 @@ TEST_F(PlayNextTest, NextFileShowsItsNameAndTotalTime) {
     playToEnd();
     EXPECT_EQ(panel(3), "long.mp3");
     EXPECT_EQ(panel(1), "3:5");
-    EXPECT_EQ(form->Track->Position(), 1);
+    EXPECT_EQ(window->Track->Position(), 1);
 }
 
 // The wrap to the first file clears a pause, so the first file is opened, not resumed.
 TEST_F(PlayNextTest, WrapAfterPauseOpensTheFirstFile) {
-    form->N28Click();
+    window->N28Click();
     openSeveral({kA, kB});
-    form->meplay2Click();
-    form->meplay1Click();
+    window->meplay2Click();
+    window->meplay1Click();
     EXPECT_TRUE(model().paused());
     playToEnd();  // a ends; b is opened by the move itself
     EXPECT_EQ(openFile(), kB.toStdString());
@@ -157,7 +245,7 @@ TEST_F(PlayNextTest, WrapAfterPauseOpensTheFirstFile) {
 
 // One playlist entry with loop-all: it plays again and ends up current but not selected.
 TEST_F(PlayNextTest, SingleEntryPlaylistWithLoopAllRepeatsIt) {
-    form->N28Click();
+    window->N28Click();
     playList({kA});
     playlist.setSelected(0, true);
     playToEnd();
@@ -183,10 +271,10 @@ TEST_F(PlayNextTest, EmptiedPlaylistOnlyStopsTheTimer) {
     playList({kA, kB});
     playlist.clear();
     playToEnd();
-    EXPECT_FALSE(form->Timer->isActive());
+    EXPECT_FALSE(window->Timer->isActive());
     EXPECT_TRUE(messages().empty());
     EXPECT_EQ(model().playMode(), PlayMode::List);
-    EXPECT_TRUE(form->meplay2->isEnabled());
+    EXPECT_TRUE(window->meplay2->isEnabled());
     EXPECT_EQ(panel(2), "正在播放......");
 }
 
@@ -203,14 +291,14 @@ TEST_F(PlayNextTest, RepeatAndLoopSwitchStates) {
     const auto expectState = [&](const State& s) {
         SCOPED_TRACE(s.name);
         EXPECT_EQ(model().repeatOne(), s.repeatOne);
-        EXPECT_EQ(form->Track->SelEnd(), s.selEnd);
-        EXPECT_EQ(form->Track->SelStart(), 0);
-        EXPECT_EQ(form->N28->isChecked(), s.loopAll);
-        EXPECT_EQ(form->ToolButton9->isEnabled(), s.buttonEnabled);
-        EXPECT_EQ(form->ToolButton9->toolTip(), s.hint);
+        EXPECT_EQ(window->Track->SelEnd(), s.selEnd);
+        EXPECT_EQ(window->Track->SelStart(), 0);
+        EXPECT_EQ(window->N28->isChecked(), s.loopAll);
+        EXPECT_EQ(window->ToolButton9->isEnabled(), s.buttonEnabled);
+        EXPECT_EQ(window->ToolButton9->toolTip(), s.hint);
         const int image = s.repeatOne ? 7 : 6;
-        EXPECT_EQ(form->ToolButton9->icon().pixmap(16, 16).toImage(),
-                  form->ImageList1.at(image).toImage());
+        EXPECT_EQ(window->ToolButton9->icon().pixmap(16, 16).toImage(),
+                  window->ImageList1.at(image).toImage());
     };
     const State A{"A", false, 0, false, true, "循环播放"};
     const State B{"B", true, 30000, false, true, "取消循环播放"};
@@ -219,31 +307,31 @@ TEST_F(PlayNextTest, RepeatAndLoopSwitchStates) {
     const State E{"E", true, 0, false, true, "取消循环播放"};
 
     expectState(A);
-    form->ToolButton9Click();
+    window->ToolButton9Click();
     expectState(B);
-    form->ToolButton9Click();
+    window->ToolButton9Click();
     expectState(A);
-    form->N28Click();
+    window->N28Click();
     expectState(C);
-    form->N28Click();
+    window->N28Click();
     expectState(A);
-    form->ToolButton9Click();
-    form->N28Click();
+    window->ToolButton9Click();
+    window->N28Click();
     expectState(D);
-    form->N28Click();
+    window->N28Click();
     expectState(E);
-    form->ToolButton9Click();  // its switching-off action
+    window->ToolButton9Click();  // its switching-off action
     expectState(A);
-    form->ToolButton9Click();
+    window->ToolButton9Click();
     expectState(B);
 }
 
 // In state E repeat-one shows on but the end of a file moves on by the play mode.
 TEST_F(PlayNextTest, RepeatButtonOnButSelectionClearedMovesOn) {
     openSeveral({kA, kB});
-    form->ToolButton9Click();
-    form->N28Click();
-    form->N28Click();
+    window->ToolButton9Click();
+    window->N28Click();
+    window->N28Click();
     playToEnd();
     EXPECT_EQ(openFile(), kB.toStdString());
     EXPECT_EQ(model().trackIndex(), 1);

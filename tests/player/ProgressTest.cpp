@@ -9,10 +9,10 @@ class ProgressTest : public testsupport::PlaybackTest {};
 TEST_F(ProgressTest, TickShowsProgress) {
     openOne(kC);
     tick(2 * 1045 + 10);
-    EXPECT_TRUE(form->Track->isEnabled());
-    EXPECT_EQ(form->Track->Max(), kLengthC);
-    EXPECT_EQ(form->Track->Frequency(), kLengthC / 10);
-    EXPECT_EQ(form->Track->Position(), 2 * 1045 + 10);
+    EXPECT_TRUE(window->Track->isEnabled());
+    EXPECT_EQ(window->Track->Max(), kLengthC);
+    EXPECT_EQ(window->Track->Frequency(), kLengthC / 10);
+    EXPECT_EQ(window->Track->Position(), 2 * 1045 + 10);
     EXPECT_EQ(panel(0), "00:02");
     EXPECT_EQ(openFile(), kC.toStdString());
 }
@@ -22,7 +22,7 @@ TEST_F(ProgressTest, TickAtTheEndMovesOn) {
     openOne(kA);
     tick(kLengthA);
     EXPECT_EQ(model().playMode(), PlayMode::None);
-    form->N28Click();
+    window->N28Click();
     openOne(kA);
     tick(kLengthA);
     EXPECT_EQ(model().playMode(), PlayMode::Single);
@@ -36,17 +36,17 @@ TEST_F(ProgressTest, DeviceStoppingShortDoesNotMoveOn) {
     openSeveral({kA, kB});
     tick(kLengthA);
     tick(0);
-    EXPECT_FALSE(form->Track->isEnabled());
+    EXPECT_FALSE(window->Track->isEnabled());
     EXPECT_EQ(openFile(), kA.toStdString());
-    EXPECT_TRUE(form->Timer->isActive());
-    EXPECT_EQ(form->Track->Position(), kLengthA - 5);
+    EXPECT_TRUE(window->Timer->isActive());
+    EXPECT_EQ(window->Track->Position(), kLengthA - 5);
 }
 
 TEST_F(ProgressTest, ShortLengthGivesNoTickMarks) {
     device->addFile("/music/tiny.mp3", 9);
     openOne("/music/tiny.mp3");
-    form->TimerTimer();
-    EXPECT_EQ(form->Track->Frequency(), 0);
+    window->TimerTimer();
+    EXPECT_EQ(window->Track->Frequency(), 0);
 }
 
 // Moving the thumb seeks only when it lands more than two units from the playback position.
@@ -62,7 +62,7 @@ TEST_F(ProgressTest, ThumbToleranceOfTwoUnits) {
         openOne(kC);
         tick(at);
         device->clearRecords();
-        form->Track->userMoveTo(static_cast<int>(at + c.offset));
+        window->Track->userMoveTo(static_cast<int>(at + c.offset));
         if (c.seeks) {
             EXPECT_EQ(device->calls(),
                       (std::vector<std::string>{"seek " + std::to_string(at + c.offset), "play"}));
@@ -77,13 +77,13 @@ TEST_F(ProgressTest, ThumbToleranceOfTwoUnits) {
 TEST_F(ProgressTest, ThumbWhilePausedChangesNothing) {
     openOne(kC);
     tick(3000);
-    form->meplay2Click();
+    window->meplay2Click();
     device->clearRecords();
-    form->Track->userMoveTo(6000);
+    window->Track->userMoveTo(6000);
     EXPECT_TRUE(device->calls().empty());
-    form->meplay1Click();
+    window->meplay1Click();
     tick(0);
-    EXPECT_EQ(form->Track->Position(), 3000);
+    EXPECT_EQ(window->Track->Position(), 3000);
     EXPECT_EQ(device->rawPosition(), 3000);
 }
 
@@ -93,16 +93,16 @@ TEST_F(ProgressTest, ShorterFileAfterALongerOneStartsAtItsBeginning) {
     device->addFile("/music/long.mp3", 60000);
     openSeveral({"/music/long.mp3", kA});
     tick(50000);
-    EXPECT_EQ(form->Track->Position(), 50000);
+    EXPECT_EQ(window->Track->Position(), 50000);
     device->clearRecords();
     openOne(kA);
-    EXPECT_EQ(form->Track->Position(), kLengthA);
+    EXPECT_EQ(window->Track->Position(), kLengthA);
     EXPECT_EQ(device->calls(), (std::vector<std::string>{"close", "open /music/a.mp3", "play",
                                                          "seek 5000", "play"}));
     EXPECT_TRUE(device->playing());
     EXPECT_EQ(device->rawPosition(), 0);
     tick(1045);
-    EXPECT_EQ(form->Track->Position(), 1045);
+    EXPECT_EQ(window->Track->Position(), 1045);
     EXPECT_EQ(openFile(), kA.toStdString());
 }
 
@@ -110,10 +110,10 @@ TEST_F(ProgressTest, ShorterFileAfterALongerOneStartsAtItsBeginning) {
 TEST_F(ProgressTest, TickAfterAFailedReopenAsksAboutTheMissingFile) {
     openOne(kA);
     device->setOpenError(kA.toStdString(), media::kErrFileNotFound);
-    EXPECT_THROW(form->meplay3Click(), media::MediaError);
-    EXPECT_TRUE(form->Timer->isActive());
+    EXPECT_THROW(window->meplay3Click(), media::MediaError);
+    EXPECT_TRUE(window->Timer->isActive());
     answer(platform::Answer::Cancel);
-    form->TimerTimer();
+    window->TimerTimer();
     ASSERT_EQ(messages().size(), 1);
     EXPECT_EQ(messages()[0].text, "系统找不到要播放的文件，是否继续？");
     EXPECT_EQ(model().playMode(), PlayMode::None);

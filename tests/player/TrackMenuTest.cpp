@@ -15,9 +15,9 @@ TEST_F(TrackMenuTest, FillingListsEveryFileAndChecksTheFirst) {
     EXPECT_EQ(panel(4), "多曲播放");
     EXPECT_TRUE(trackMenuVisible());
     EXPECT_EQ(itemCaptions(), (QStringList{"a.mp3", "b.mp3", "c.mp3"}));
-    for (QAction* item : form->menu->actions()) {
+    for (QAction* item : window->menu->actions()) {
         EXPECT_TRUE(item->isCheckable());
-        EXPECT_EQ(item->parent(), form.get());
+        EXPECT_EQ(item->parent(), window.get());
     }
     EXPECT_EQ(checkedItem(), 0);
     EXPECT_EQ(openFile(), kA.toStdString());
@@ -26,7 +26,7 @@ TEST_F(TrackMenuTest, FillingListsEveryFileAndChecksTheFirst) {
 // Opening several files again replaces the items; the mark stands on the first.
 TEST_F(TrackMenuTest, RefillingReplacesTheItems) {
     openSeveral({kA, kB, kC});
-    form->TrackMenuClick(form->menu->actions().at(2));
+    window->TrackMenuClick(window->menu->actions().at(2));
     openSeveral({kC, kB});
     EXPECT_EQ(itemCaptions(), (QStringList{"c.mp3", "b.mp3"}));
     EXPECT_EQ(checkedItem(), 0);
@@ -34,7 +34,7 @@ TEST_F(TrackMenuTest, RefillingReplacesTheItems) {
 }
 
 TEST_F(TrackMenuTest, MarkFollowsTheEndOfEachFile) {
-    form->N28Click();
+    window->N28Click();
     openSeveral({kA, kB, kC});
     const int expected[] = {1, 2, 0};
     for (const int item : expected) {
@@ -56,10 +56,10 @@ TEST_F(TrackMenuTest, ChoosingAnItemStartsItsFile) {
         SCOPED_TRACE(c.item);
         device->advance(400);
         if (c.pauseFirst) {
-            form->meplay2Click();
+            window->meplay2Click();
         }
         device->clearRecords();
-        form->menu->actions().at(c.item)->trigger();
+        window->menu->actions().at(c.item)->trigger();
         EXPECT_EQ(checkedItem(), c.item);
         EXPECT_EQ(model().trackIndex(), c.item);
         EXPECT_FALSE(model().paused());
@@ -75,9 +75,9 @@ TEST_F(TrackMenuTest, SameNameInTwoFoldersStartsEachItsOwnFile) {
     device->addFile("/y/song.mp3", 2000);
     openSeveral({"/x/song.mp3", "/y/song.mp3"});
     EXPECT_EQ(itemCaptions(), (QStringList{"song.mp3", "song.mp3"}));
-    form->menu->actions().at(1)->trigger();
+    window->menu->actions().at(1)->trigger();
     EXPECT_EQ(openFile(), "/y/song.mp3");
-    form->menu->actions().at(0)->trigger();
+    window->menu->actions().at(0)->trigger();
     EXPECT_EQ(openFile(), "/x/song.mp3");
 }
 
@@ -99,19 +99,19 @@ TEST_F(TrackMenuTest, NonUtf8NamesAreShownDecoded) {
 TEST_F(TrackMenuTest, OtherModesHideTheMenuAndCloseAllEmptiesIt) {
     openSeveral({kA, kB});
     playlist.append(kC);
-    form->N6Click();
+    window->N6Click();
     EXPECT_FALSE(trackMenuVisible());
-    EXPECT_TRUE(form->menu->actions().isEmpty());
+    EXPECT_TRUE(window->menu->actions().isEmpty());
     EXPECT_EQ(model().trackIndex(), 0);
 
     openSeveral({kA, kB});
-    form->TrackMenuClick(form->menu->actions().at(1));
+    window->TrackMenuClick(window->menu->actions().at(1));
     openOne(kC);
     EXPECT_FALSE(trackMenuVisible());
     EXPECT_EQ(itemCaptions().size(), 2);
-    form->N6Click();
+    window->N6Click();
     EXPECT_EQ(model().trackIndex(), 1);  // kept until the next opening of several files
-    form->meplay1Click();                // falls back to the playlist
+    window->meplay1Click();              // falls back to the playlist
     EXPECT_EQ(model().playMode(), PlayMode::List);
     EXPECT_FALSE(trackMenuVisible());
 }
@@ -125,9 +125,9 @@ namespace {
 TEST_F(TrackMenuTest, GivingUpOnAChosenMissingFileEmptiesTheMenu) {
     openSeveral({kA, "/music/missing.mp3"});
     answer(platform::Answer::Cancel);
-    form->menu->actions().at(1)->trigger();
+    window->menu->actions().at(1)->trigger();
     EXPECT_EQ(messages().size(), 1);
-    EXPECT_TRUE(form->menu->actions().isEmpty());
+    EXPECT_TRUE(window->menu->actions().isEmpty());
     EXPECT_EQ(model().playMode(), PlayMode::None);
 }
 

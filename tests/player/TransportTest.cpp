@@ -15,24 +15,25 @@ TEST_F(TransportTest, EnabledStatesAfterEachCommand) {
         std::function<bool()> enabled;
         Expect created, playing, paused, stopped, closed;
     };
-    MainWindow& f = *form;
+    MainWindow& f = *window;
     const std::vector<Row> rows = {
-        {"meplay1", [&] { return f.meplay1->isEnabled(); }, On, Off, On, On, On},
-        {"meplay2", [&] { return f.meplay2->isEnabled(); }, Off, On, Off, Off, Off},
-        {"meplay3", [&] { return f.meplay3->isEnabled(); }, Off, On, On, Off, Off},
-        {"meplay4", [&] { return f.meplay4->isEnabled(); }, Off, On, Same, Same, Off},
-        {"meplay5", [&] { return f.meplay5->isEnabled(); }, Off, On, Same, Same, Off},
-        {"meplay6", [&] { return f.meplay6->isEnabled(); }, Off, On, Same, Same, Off},
-        {"meplay7", [&] { return f.meplay7->isEnabled(); }, Off, On, Same, Same, Off},
-        {"ToolButton5", [&] { return f.ToolButton5->isEnabled(); }, Off, On, Same, Same, Off},
-        {"N6", [&] { return f.N6->isEnabled(); }, Off, On, Same, Same, Off},
-        {"N9", [&] { return f.N9->isEnabled(); }, On, Off, Same, Same, Same},
-        {"N10", [&] { return f.N10->isEnabled(); }, Off, On, On, Same, Same},
-        {"N11", [&] { return f.N11->isEnabled(); }, Off, On, Off, Same, Same},
-        {"N13", [&] { return f.N13->isEnabled(); }, On, On, Same, Same, Same},
-        {"N14", [&] { return f.N14->isEnabled(); }, On, On, Same, Same, Same},
-        {"Timer", [&] { return f.Timer->isActive(); }, Off, On, Off, Off, Off},
-        {"Track", [&] { return f.Track->isEnabled(); }, Off, Same, Same, Same, Off},
+        {"play button", [&] { return f.meplay1->isEnabled(); }, On, Off, On, On, On},
+        {"pause button", [&] { return f.meplay2->isEnabled(); }, Off, On, Off, Off, Off},
+        {"stop button", [&] { return f.meplay3->isEnabled(); }, Off, On, On, Off, Off},
+        {"previous button", [&] { return f.meplay4->isEnabled(); }, Off, On, Same, Same, Off},
+        {"next button", [&] { return f.meplay5->isEnabled(); }, Off, On, Same, Same, Off},
+        {"step-back button", [&] { return f.meplay6->isEnabled(); }, Off, On, Same, Same, Off},
+        {"step-forward button", [&] { return f.meplay7->isEnabled(); }, Off, On, Same, Same, Off},
+        {"close-all tool button", [&] { return f.ToolButton5->isEnabled(); }, Off, On, Same, Same,
+         Off},
+        {"close-all menu item", [&] { return f.N6->isEnabled(); }, Off, On, Same, Same, Off},
+        {"play menu item", [&] { return f.N9->isEnabled(); }, On, Off, Same, Same, Same},
+        {"stop menu item", [&] { return f.N10->isEnabled(); }, Off, On, On, Same, Same},
+        {"pause menu item", [&] { return f.N11->isEnabled(); }, Off, On, Off, Same, Same},
+        {"\"前进\" menu item", [&] { return f.N13->isEnabled(); }, On, On, Same, Same, Same},
+        {"\"后退\" menu item", [&] { return f.N14->isEnabled(); }, On, On, Same, Same, Same},
+        {"one-second tick", [&] { return f.Timer->isActive(); }, Off, On, Off, Off, Off},
+        {"progress bar", [&] { return f.Track->isEnabled(); }, Off, Same, Same, Same, Off},
     };
     std::vector<bool> before(rows.size());
     const auto check = [&](const char* state, Expect Row::*column) {
@@ -51,11 +52,11 @@ TEST_F(TransportTest, EnabledStatesAfterEachCommand) {
     openSeveral({kA, kB});
     check("start", &Row::playing);
     EXPECT_TRUE(trackMenuVisible());
-    form->meplay2Click();
+    window->meplay2Click();
     check("pause", &Row::paused);
-    form->meplay3Click();
+    window->meplay3Click();
     check("stop", &Row::stopped);
-    form->N6Click();
+    window->N6Click();
     check("close all", &Row::closed);
     EXPECT_FALSE(trackMenuVisible());
 }
@@ -63,19 +64,19 @@ TEST_F(TransportTest, EnabledStatesAfterEachCommand) {
 TEST_F(TransportTest, PauseAndStopPanels) {
     openOne(kA);
     device->advance(3000);
-    form->N11Click();
+    window->N11Click();
     EXPECT_TRUE(model().paused());
     EXPECT_FALSE(device->playing());
     EXPECT_EQ(device->rawPosition(), 3000);
     EXPECT_EQ(panel(2), "暂停播放。。。");
     EXPECT_EQ(panel(3), "a.mp3");
 
-    form->meplay1Click();
-    form->Track->setPosition(2000);
+    window->meplay1Click();
+    window->Track->setPosition(2000);
     device->clearRecords();
-    form->N10Click();
+    window->N10Click();
     EXPECT_EQ(device->calls(), (std::vector<std::string>{"close", "open /music/a.mp3"}));
-    EXPECT_EQ(form->Track->Position(), form->Track->Min());
+    EXPECT_EQ(window->Track->Position(), window->Track->Min());
     EXPECT_EQ(panel(2), "停止播放...");
     EXPECT_EQ(panel(3), "a.mp3");
     EXPECT_TRUE(model().paused());  // stop leaves a pause as it was
@@ -84,11 +85,11 @@ TEST_F(TransportTest, PauseAndStopPanels) {
 // Commands with no file open fail at their device step and change nothing else.
 TEST_F(TransportTest, PauseAndStopWithNothingOpenFail) {
     openOne(kA);
-    form->N6Click();
-    EXPECT_THROW(form->N11Click(), media::MediaError);
+    window->N6Click();
+    EXPECT_THROW(window->N11Click(), media::MediaError);
     EXPECT_FALSE(model().paused());
     EXPECT_EQ(panel(2), "没有播放");
-    EXPECT_THROW(form->N10Click(), media::MediaError);
+    EXPECT_THROW(window->N10Click(), media::MediaError);
     EXPECT_EQ(panel(2), "没有播放");
 }
 
@@ -110,9 +111,9 @@ TEST_F(TransportTest, BackAndForwardSteps) {
         player.Play();
         device->clearRecords();
         if (std::string(c.command) == "back") {
-            form->meplay6Click();
+            window->meplay6Click();
         } else {
-            form->meplay7Click();
+            window->meplay7Click();
         }
         if (c.to < 0) {
             EXPECT_TRUE(device->calls().empty());
@@ -120,7 +121,7 @@ TEST_F(TransportTest, BackAndForwardSteps) {
         } else {
             EXPECT_EQ(device->calls(),
                       (std::vector<std::string>{"seek " + std::to_string(c.to), "play"}));
-            EXPECT_EQ(form->Track->Position(), c.to);
+            EXPECT_EQ(window->Track->Position(), c.to);
         }
         EXPECT_TRUE(device->playing());
     }
@@ -130,20 +131,20 @@ TEST_F(TransportTest, BackAndForwardSteps) {
 TEST_F(TransportTest, ForwardWhilePausedPlaysWithTheTimerOff) {
     device->addFile("/music/long.mp3", 50000);
     openOne("/music/long.mp3");
-    form->meplay2Click();
-    form->meplay7Click();
+    window->meplay2Click();
+    window->meplay7Click();
     EXPECT_TRUE(device->playing());
     EXPECT_EQ(device->rawPosition(), 10000);
-    EXPECT_FALSE(form->Timer->isActive());
+    EXPECT_FALSE(window->Timer->isActive());
     EXPECT_EQ(panel(2), "暂停播放。。。");
 }
 
 TEST_F(TransportTest, NextMovesToTheEndAndTheTickMovesOn) {
     openSeveral({kA, kB});
-    form->meplay5Click();
+    window->meplay5Click();
     EXPECT_EQ(device->rawPosition(), kLengthA);
     EXPECT_EQ(openFile(), kA.toStdString());
-    form->TimerTimer();
+    window->TimerTimer();
     EXPECT_EQ(openFile(), kB.toStdString());
     EXPECT_EQ(checkedItem(), 1);
 }
@@ -152,12 +153,12 @@ TEST_F(TransportTest, NextMovesToTheEndAndTheTickMovesOn) {
 TEST_F(TransportTest, NextWhilePausedThenPlayRestartsTheFile) {
     openSeveral({kA, kB});
     device->advance(1000);
-    form->meplay2Click();
-    form->meplay5Click();
+    window->meplay2Click();
+    window->meplay5Click();
     EXPECT_EQ(device->rawPosition(), kLengthA);
-    EXPECT_FALSE(form->Timer->isActive());
+    EXPECT_FALSE(window->Timer->isActive());
     EXPECT_EQ(model().trackIndex(), 0);
-    form->meplay1Click();
+    window->meplay1Click();
     EXPECT_EQ(openFile(), kA.toStdString());
     EXPECT_EQ(device->rawPosition(), 0);
     EXPECT_TRUE(device->playing());
@@ -165,9 +166,9 @@ TEST_F(TransportTest, NextWhilePausedThenPlayRestartsTheFile) {
 
 TEST_F(TransportTest, NextWithRepeatOneStartsTheSameFileAgain) {
     openSeveral({kA, kB});
-    form->ToolButton9Click();
-    form->meplay5Click();
-    form->TimerTimer();
+    window->ToolButton9Click();
+    window->meplay5Click();
+    window->TimerTimer();
     EXPECT_EQ(openFile(), kA.toStdString());
     EXPECT_TRUE(device->playing());
     EXPECT_EQ(checkedItem(), 0);
@@ -184,49 +185,49 @@ TEST_F(TransportTest, PreviousInEachMode) {
         int place;
     };
     const Case cases[] = {
-        {"multi_second", PlayMode::Multi, 1, false, "/music/a.mp3", 0},
-        {"multi_first_loop", PlayMode::Multi, 0, true, "/music/c.mp3", 2},
-        {"multi_first", PlayMode::Multi, 0, false, "", 0},
-        {"list_second", PlayMode::List, 1, false, "/music/a.mp3", 0},
-        {"list_first_loop", PlayMode::List, 0, true, "/music/c.mp3", 2},
-        {"list_first", PlayMode::List, 0, false, "", 0},
-        {"single", PlayMode::Single, 0, false, "same", 0},
+        {"second of several files", PlayMode::Multi, 1, false, "/music/a.mp3", 0},
+        {"first of several files, loop-all", PlayMode::Multi, 0, true, "/music/c.mp3", 2},
+        {"first of several files", PlayMode::Multi, 0, false, "", 0},
+        {"second playlist entry", PlayMode::List, 1, false, "/music/a.mp3", 0},
+        {"first playlist entry, loop-all", PlayMode::List, 0, true, "/music/c.mp3", 2},
+        {"first playlist entry", PlayMode::List, 0, false, "", 0},
+        {"single file", PlayMode::Single, 0, false, "same", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        form->N6Click();
+        window->N6Click();
         playlist.clear();
-        if (form->N28->isChecked() != c.loopAll) {
-            form->N28Click();
+        if (window->N28->isChecked() != c.loopAll) {
+            window->N28Click();
         }
         if (c.mode == PlayMode::Multi) {
             openSeveral({kA, kB, kC});
-            form->TrackMenuClick(form->menu->actions().at(c.from));
+            window->TrackMenuClick(window->menu->actions().at(c.from));
         } else if (c.mode == PlayMode::List) {
             playList({kA, kB, kC});
             playlist.setSelected(c.from, true);
         } else {
             openOne(kB);
         }
-        form->meplay2Click();  // a pause before previous must not resume the old file
-        form->meplay1Click();
+        window->meplay2Click();  // a pause before previous must not resume the old file
+        window->meplay1Click();
         device->advance(500);
-        form->meplay4Click();
+        window->meplay4Click();
         if (c.file == "same") {
             EXPECT_EQ(openFile(), kB.toStdString());
             EXPECT_TRUE(device->playing());
-            EXPECT_FALSE(form->Timer->isActive());
+            EXPECT_FALSE(window->Timer->isActive());
             continue;
         }
         EXPECT_EQ(openFile(), c.file);
         if (c.file.empty()) {
             EXPECT_EQ(model().playMode(), PlayMode::None);
-            EXPECT_FALSE(form->Timer->isActive());
+            EXPECT_FALSE(window->Timer->isActive());
         } else {
             EXPECT_EQ(device->rawPosition(), 0);
             EXPECT_TRUE(device->playing());
             EXPECT_FALSE(model().paused());
-            EXPECT_TRUE(form->Timer->isActive());
+            EXPECT_TRUE(window->Timer->isActive());
         }
         if (c.mode == PlayMode::Multi) {
             EXPECT_EQ(model().trackIndex(), c.place);
@@ -243,11 +244,11 @@ TEST_F(TransportTest, PreviousInEachMode) {
 // Pause, then previous: the previous file is opened and plays from its start.
 TEST_F(TransportTest, PauseThenPreviousOpensThePreviousFile) {
     openSeveral({kA, kB});
-    form->TrackMenuClick(form->menu->actions().at(1));
+    window->TrackMenuClick(window->menu->actions().at(1));
     device->advance(700);
-    form->meplay2Click();
+    window->meplay2Click();
     device->clearRecords();
-    form->meplay4Click();
+    window->meplay4Click();
     EXPECT_EQ(device->calls().at(1), "open /music/a.mp3");
     EXPECT_EQ(openFile(), kA.toStdString());
     EXPECT_EQ(device->rawPosition(), 0);
@@ -258,8 +259,8 @@ TEST_F(TransportTest, PauseThenPreviousOpensThePreviousFile) {
 TEST_F(TransportTest, PreviousInAnEmptiedPlaylistStopsAtTheSelection) {
     playList({kA, kB});
     playlist.clear();
-    EXPECT_THROW(form->meplay4Click(), playlist::ListIndexError);
-    EXPECT_FALSE(form->Timer->isActive());
+    EXPECT_THROW(window->meplay4Click(), playlist::ListIndexError);
+    EXPECT_FALSE(window->Timer->isActive());
     EXPECT_TRUE(device->playing());
 }
 

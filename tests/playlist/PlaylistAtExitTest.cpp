@@ -123,17 +123,17 @@ TEST_F(PlaylistAtExitTest, UnreadableDefaultPlaylistIsToldOnceAndKeptUntilTheLis
             << rig.messages()[0].text.toStdString();
         EXPECT_EQ(rig.playlist.count(), 0);
         EXPECT_FALSE(rig.playlistWindow->isVisible());
-        EXPECT_TRUE(rig.form->isEnabled());
+        EXPECT_TRUE(rig.window->isEnabled());
 
         // An exit without an edit leaves the file alone and still ends.
-        EXPECT_TRUE(rig.form->runExitSequence());
+        EXPECT_TRUE(rig.window->runExitSequence());
         EXPECT_EQ(whatIsAt(defaultPath()), c.planted);
         EXPECT_TRUE(rig.dialogs.errors.isEmpty());
         EXPECT_EQ(rig.messages().size(), 1) << "told once";
 
         // After an edit the exit writes the list as it would any other time.
         rig.playlist.append(QByteArray("x"));
-        EXPECT_EQ(rig.form->runExitSequence(), !c.editedExitFails);
+        EXPECT_EQ(rig.window->runExitSequence(), !c.editedExitFails);
         EXPECT_EQ(rig.dialogs.errors.size(), c.editedExitFails ? 1 : 0);
         EXPECT_EQ(whatIsAt(defaultPath()), c.afterEditExit);
         removeAt(defaultPath());
@@ -185,7 +185,7 @@ TEST_F(PlaylistAtExitTest, ThePlaylistReadAtStartIsWhatTheExitWrites) {
         if (c.edit) {
             rig.playlist.append(QByteArray("x"));
         }
-        EXPECT_TRUE(rig.form->runExitSequence());
+        EXPECT_TRUE(rig.window->runExitSequence());
         EXPECT_TRUE(rig.dialogs.errors.isEmpty()) << rig.dialogs.errors.join('\n').toStdString();
         EXPECT_EQ(whatIsAt(defaultPath()), c.written);
         for (const auto& message : rig.messages()) {

@@ -101,23 +101,23 @@ TEST_F(PlaylistPlayTest, PlaysTheCurrentEntry) {
         rig.player.setFileName("/m/old.mp3");
         rig.player.Open();
         // Paused: OK must open the entry, not resume the old file.
-        rig.form->meplay2Click();
+        rig.window->meplay2Click();
         ASSERT_TRUE(rig.model().paused());
         rig.device->clearRecords();
-        rig.form->meplay4->setEnabled(!c.previousAndNext);
-        rig.form->meplay5->setEnabled(!c.previousAndNext);
+        rig.window->meplay4->setEnabled(!c.previousAndNext);
+        rig.window->meplay5->setEnabled(!c.previousAndNext);
         rig.playlist.append(c.entries);
         c.choose(rig);
-        rig.form->N4Click();
+        rig.window->N4Click();
 
         rig.playlistWindow->BitBtn9->click();
 
         EXPECT_FALSE(rig.playlistWindow->isVisible()) << c.name;
-        EXPECT_TRUE(rig.form->isEnabled()) << c.name;
+        EXPECT_TRUE(rig.window->isEnabled()) << c.name;
         if (!c.fileName) {
             EXPECT_EQ(rig.player.FileName(), "/m/old.mp3") << c.name;
             EXPECT_EQ(rig.model().playMode(), PlayMode::None) << c.name;
-            EXPECT_EQ(rig.form->playBar->panelText(4), "播放方式") << c.name;
+            EXPECT_EQ(rig.window->playBar->panelText(4), "播放方式") << c.name;
             continue;
         }
         EXPECT_TRUE(contains(rig.device->calls(), "close")) << c.name;
@@ -125,9 +125,9 @@ TEST_F(PlaylistPlayTest, PlaysTheCurrentEntry) {
         EXPECT_EQ(rig.model().playMode(), c.playMode) << c.name;
         EXPECT_EQ(rig.dialogs.messages.size(), c.playMode == PlayMode::None ? 1 : 0) << c.name;
         EXPECT_FALSE(rig.model().paused()) << c.name;
-        EXPECT_EQ(rig.form->playBar->panelText(4), "文件列表播放") << c.name;
-        EXPECT_EQ(rig.form->meplay4->isEnabled(), c.previousAndNext) << c.name;
-        EXPECT_EQ(rig.form->meplay5->isEnabled(), c.previousAndNext) << c.name;
+        EXPECT_EQ(rig.window->playBar->panelText(4), "文件列表播放") << c.name;
+        EXPECT_EQ(rig.window->meplay4->isEnabled(), c.previousAndNext) << c.name;
+        EXPECT_EQ(rig.window->meplay5->isEnabled(), c.previousAndNext) << c.name;
         if (rig.device->isOpen()) {
             EXPECT_EQ(rig.device->openPath(), *c.fileName) << c.name;
         }
@@ -138,7 +138,7 @@ TEST_F(PlaylistPlayTest, DoubleClickPlaysTheClickedEntry) {
     testsupport::MainWindowRig rig(withPlaylistWindow({}, {"a", "b", "c"}));
     rig.playlist.append({"a", "b", "c"});
     rig.playlist.setSelected(0, true);
-    rig.form->N4Click();
+    rig.window->N4Click();
     auto* list = rig.playlistWindow->ListBox;
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
                        list->visualRect(rig.playlist.index(1)).center());
@@ -202,7 +202,7 @@ TEST_F(PlaylistPlayTest, LoadsTheCommandLinesOrTheDefaultPlaylist) {
         EXPECT_TRUE(rig.dialogs.errors.isEmpty()) << c.name;
         EXPECT_TRUE(rig.dialogs.messages.isEmpty()) << c.name;
         EXPECT_FALSE(rig.playlistWindow->isVisible()) << c.name;
-        EXPECT_TRUE(rig.form->isEnabled()) << c.name;
+        EXPECT_TRUE(rig.window->isEnabled()) << c.name;
     }
 }
 

@@ -54,12 +54,12 @@ class PlaylistWindowTest : public ::testing::Test {
 
 TEST_F(PlaylistWindowTest, LaysOutTheWindowAsDesigned) {
     testsupport::MainWindowRig rig(withPlaylistWindow());
-    PlaylistWindow& form = *rig.playlistWindow;
-    EXPECT_EQ(form.windowTitle(), "文件列表");
-    EXPECT_FALSE(form.isVisible());
-    EXPECT_TRUE(form.windowFlags().testFlag(Qt::Tool));
-    EXPECT_EQ(form.size(), QSize(497, 261));
-    EXPECT_EQ(form.pos(), QPoint(198, 117));
+    PlaylistWindow& playlistWindow = *rig.playlistWindow;
+    EXPECT_EQ(playlistWindow.windowTitle(), "文件列表");
+    EXPECT_FALSE(playlistWindow.isVisible());
+    EXPECT_TRUE(playlistWindow.windowFlags().testFlag(Qt::Tool));
+    EXPECT_EQ(playlistWindow.size(), QSize(497, 261));
+    EXPECT_EQ(playlistWindow.pos(), QPoint(198, 117));
 
     struct Control {
         const char* name;
@@ -75,7 +75,7 @@ TEST_F(PlaylistWindowTest, LaysOutTheWindowAsDesigned) {
         {"BitBtn8", {10, 200, 73, 24}, "取 消"},    {"BitBtn9", {10, 224, 73, 24}, "确 定"},
     };
     for (const auto& control : controls) {
-        auto* widget = form.findChild<QWidget*>(control.name);
+        auto* widget = playlistWindow.findChild<QWidget*>(control.name);
         ASSERT_NE(widget, nullptr) << control.name;
         EXPECT_EQ(widget->geometry(), control.geometry) << control.name;
         if (control.caption != nullptr) {
@@ -86,16 +86,17 @@ TEST_F(PlaylistWindowTest, LaysOutTheWindowAsDesigned) {
             EXPECT_EQ(button->palette().color(QPalette::ButtonText), QColor(Qt::black));
         }
     }
-    EXPECT_EQ(form.BitBtn9->cursor().shape(), Qt::PointingHandCursor);
-    EXPECT_EQ(form.ListBox->palette().color(QPalette::Base), QColor(128, 128, 0));
-    EXPECT_EQ(form.ListBox->palette().color(QPalette::Text), QColor(Qt::white));
-    EXPECT_EQ(form.ListBox->font().family(), "宋体");
-    EXPECT_EQ(form.ListBox->font().pixelSize(), 11);
+    EXPECT_EQ(playlistWindow.BitBtn9->cursor().shape(), Qt::PointingHandCursor);
+    EXPECT_EQ(playlistWindow.ListBox->palette().color(QPalette::Base), QColor(128, 128, 0));
+    EXPECT_EQ(playlistWindow.ListBox->palette().color(QPalette::Text), QColor(Qt::white));
+    EXPECT_EQ(playlistWindow.ListBox->font().family(), "宋体");
+    EXPECT_EQ(playlistWindow.ListBox->font().pixelSize(), 11);
 
     // Tab order 0 to 10: the list box, then the buttons by number.
-    QWidget* expected[] = {form.ListBox, form.BitBtn1, form.BitBtn2, form.BitBtn3,
-                           form.BitBtn4, form.BitBtn5, form.BitBtn6, form.BitBtn7,
-                           form.BitBtn8, form.BitBtn9, form.BitBtn10};
+    QWidget* expected[] = {playlistWindow.ListBox, playlistWindow.BitBtn1, playlistWindow.BitBtn2,
+                           playlistWindow.BitBtn3, playlistWindow.BitBtn4, playlistWindow.BitBtn5,
+                           playlistWindow.BitBtn6, playlistWindow.BitBtn7, playlistWindow.BitBtn8,
+                           playlistWindow.BitBtn9, playlistWindow.BitBtn10};
     const auto isTabStop = [&](QWidget* widget) {
         return std::find(std::begin(expected), std::end(expected), widget) != std::end(expected);
     };
@@ -116,8 +117,8 @@ TEST_F(PlaylistWindowTest, ShownOverADisabledMainWindowUntilClosed) {
         std::function<void()> close;
     };
     const std::vector<Case> cases = {
-        {"menu, close box", [&] { rig.form->N4Click(); }, [&] { rig.playlistWindow->close(); }},
-        {"tool button, cancel", [&] { rig.form->ToolButton3Click(); },
+        {"menu, close box", [&] { rig.window->N4Click(); }, [&] { rig.playlistWindow->close(); }},
+        {"tool button, cancel", [&] { rig.window->ToolButton3Click(); },
          [&] { rig.playlistWindow->BitBtn8->click(); }},
     };
     for (const auto& c : cases) {
@@ -125,10 +126,10 @@ TEST_F(PlaylistWindowTest, ShownOverADisabledMainWindowUntilClosed) {
         c.show();
         EXPECT_TRUE(rig.playlistWindow->isVisible()) << c.name;
         EXPECT_TRUE(rig.playlistWindow->isEnabled()) << c.name;
-        EXPECT_FALSE(rig.form->isEnabled()) << c.name;
+        EXPECT_FALSE(rig.window->isEnabled()) << c.name;
         c.close();
         EXPECT_FALSE(rig.playlistWindow->isVisible()) << c.name;
-        EXPECT_TRUE(rig.form->isEnabled()) << c.name;
+        EXPECT_TRUE(rig.window->isEnabled()) << c.name;
     }
     EXPECT_EQ(rig.playlist.count(), 2) << "closing keeps the list";
 }
@@ -291,13 +292,13 @@ TEST_F(PlaylistWindowTest, StaysWithTheMainWindowAndItsListTakesTheKeys) {
     testsupport::MainWindowRig rig(withPlaylistWindow());
     PlaylistWindow& form2 = *rig.playlistWindow;
     rig.playlist.append({"a", "b", "c"});
-    rig.form->show();
-    rig.form->N4Click();
+    rig.window->show();
+    rig.window->N4Click();
     // The window opens with the focus in its list, whether or not the window manager has
     // activated it yet.
     EXPECT_EQ(form2.focusWidget(), form2.ListBox);
     ASSERT_NE(form2.windowHandle(), nullptr);
-    EXPECT_EQ(form2.windowHandle()->transientParent(), rig.form->windowHandle());
+    EXPECT_EQ(form2.windowHandle()->transientParent(), rig.window->windowHandle());
     EXPECT_EQ(form2.parentWidget(), nullptr) << "a child would be disabled with the main window";
 
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form2));
@@ -308,10 +309,10 @@ TEST_F(PlaylistWindowTest, StaysWithTheMainWindowAndItsListTakesTheKeys) {
     const std::vector<std::pair<const char*, std::function<void()>>> restorers = {
         {"the main window restored from the task list",
          [&] {
-             rig.form->showMinimized();
-             rig.form->showNormal();
+             rig.window->showMinimized();
+             rig.window->showNormal();
          }},
-        {"a second start brings the player forward", [&] { rig.form->WMActivateInstance(); }},
+        {"a second start brings the player forward", [&] { rig.window->WMActivateInstance(); }},
     };
     for (const auto& [name, restore] : restorers) {
         SCOPED_TRACE(name);
@@ -320,13 +321,13 @@ TEST_F(PlaylistWindowTest, StaysWithTheMainWindowAndItsListTakesTheKeys) {
         restore();
         EXPECT_FALSE(form2.isMinimized());
         EXPECT_TRUE(form2.isVisible());
-        EXPECT_FALSE(rig.form->isEnabled());
+        EXPECT_FALSE(rig.window->isEnabled());
     }
     form2.BitBtn8->click();
-    EXPECT_TRUE(rig.form->isEnabled());
+    EXPECT_TRUE(rig.window->isEnabled());
     // Restoring the main window with nothing over it brings back nothing.
-    rig.form->showMinimized();
-    rig.form->showNormal();
+    rig.window->showMinimized();
+    rig.window->showNormal();
     EXPECT_FALSE(form2.isVisible());
 }
 

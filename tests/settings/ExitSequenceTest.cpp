@@ -23,12 +23,12 @@ void startPlaying(Window& w) {
     w.player.Open();
     w.player.Play();
     w.device->advance(1045);
-    w.form->Timer->start();
+    w.window->Timer->start();
 }
 
 // The loop-all switch as the settings set it (the switch itself belongs to playback).
-void setLoopAll(MainWindow& form, bool on) {
-    form.playback().setLoopAll(on);
+void setLoopAll(MainWindow& window, bool on) {
+    window.playback().setLoopAll(on);
 }
 
 QImage asRgb(const QImage& image) {
@@ -60,13 +60,13 @@ TEST(ExitSequenceTest, WritesPlaylistSettingsAndPictureThenStopsTheSound) {
         Window w;
         w.playlist.append(c.entries);
         if (c.hideBackground) {
-            w.form->N16->trigger();
+            w.window->N16->trigger();
         }
-        setLoopAll(*w.form, c.loopAll);
+        setLoopAll(*w.window, c.loopAll);
         startPlaying(w);
-        const QImage picture = w.form->Image1->pixmap().toImage();
+        const QImage picture = w.window->Image1->pixmap().toImage();
 
-        EXPECT_TRUE(w.form->runExitSequence());
+        EXPECT_TRUE(w.window->runExitSequence());
 
         EXPECT_TRUE(w.dialogs.errors.isEmpty()) << w.dialogs.errors.join('\n').toStdString();
         EXPECT_EQ(readFile(dataFile("qyl.qyl")), c.playlistFile);
@@ -79,7 +79,7 @@ TEST(ExitSequenceTest, WritesPlaylistSettingsAndPictureThenStopsTheSound) {
         // Nothing plays on once the sequence has ended.
         EXPECT_FALSE(w.device->isOpen());
         EXPECT_FALSE(w.device->playing());
-        EXPECT_FALSE(w.form->Timer->isActive());
+        EXPECT_FALSE(w.window->Timer->isActive());
     }
     resetFiles();
 }
@@ -90,15 +90,15 @@ TEST(ExitSequenceTest, NextRunStartsWithWhatTheLastOneSaved) {
         Window w;
         w.dialogs.files.push_back({QFile::encodeName(dataFile("mine.bmp"))});
         writeFile(dataFile("mine.bmp"), bitmapBytes(solid(30, 20, Qt::blue)));
-        w.form->N17->trigger();
-        setLoopAll(*w.form, false);
-        ASSERT_TRUE(w.form->runExitSequence());
+        w.window->N17->trigger();
+        setLoopAll(*w.window, false);
+        ASSERT_TRUE(w.window->runExitSequence());
     }
     Window next;
-    EXPECT_EQ(next.form->Image1->pixmap().size(), QSize(30, 20));
-    EXPECT_TRUE(next.form->N16->isChecked());
-    EXPECT_FALSE(next.form->N28->isChecked());
-    EXPECT_TRUE(next.form->ToolButton9->isEnabled());
+    EXPECT_EQ(next.window->Image1->pixmap().size(), QSize(30, 20));
+    EXPECT_TRUE(next.window->N16->isChecked());
+    EXPECT_FALSE(next.window->N28->isChecked());
+    EXPECT_TRUE(next.window->ToolButton9->isEnabled());
     resetFiles();
 }
 
@@ -112,10 +112,10 @@ TEST(ExitSequenceTest, EveryExitCommandClosesTheWindow) {
         SCOPED_TRACE(name);
         resetFiles();
         Window w;
-        w.form->show();
+        w.window->show();
         startPlaying(w);
-        exit(*w.form);
-        EXPECT_FALSE(w.form->isVisible());
+        exit(*w.window);
+        EXPECT_FALSE(w.window->isVisible());
         EXPECT_TRUE(w.dialogs.errors.isEmpty());
         EXPECT_TRUE(readFile(dataFile("qyl.qyl")).has_value());
         EXPECT_TRUE(readFile(dataFile("qyl.bmp")).has_value());
@@ -147,7 +147,7 @@ TEST(ExitSequenceTest, AFailingStepIsReportedAndTheProgramGoesOn) {
         writeFile(dataFile("qyl.qyl"), oldPlaylist);
         writeFile(dataFile("qyl.bmp"), oldPicture);
         Window w;
-        w.form->show();
+        w.window->show();
         if (!c.blocked.isEmpty()) {
             removePath(dataFile(c.blocked));
             QDir().mkpath(dataFile(c.blocked));
@@ -157,19 +157,19 @@ TEST(ExitSequenceTest, AFailingStepIsReportedAndTheProgramGoesOn) {
         }
         const std::optional<QByteArray> settingsBefore = readFile(settingsFile());
         w.playlist.append(QByteArray("/music/new.mp3"));
-        w.form->N16->trigger();
-        setLoopAll(*w.form, false);
+        w.window->N16->trigger();
+        setLoopAll(*w.window, false);
         w.dialogs.files.push_back({QFile::encodeName(dataFile("new.bmp"))});
         writeFile(dataFile("new.bmp"), bitmapBytes(solid(9, 9, Qt::red)));
-        w.form->N16->trigger();
-        w.form->N17->trigger();
+        w.window->N16->trigger();
+        w.window->N17->trigger();
         startPlaying(w);
 
         const std::vector<std::pair<const char*, std::function<void()>>> exits = {
-            {"sequence", [&] { EXPECT_FALSE(w.form->runExitSequence()); }},
-            {"menu", [&] { w.form->N7->trigger(); }},
-            {"tool button", [&] { w.form->ToolButton8->click(); }},
-            {"closing the window", [&] { w.form->close(); }},
+            {"sequence", [&] { EXPECT_FALSE(w.window->runExitSequence()); }},
+            {"menu", [&] { w.window->N7->trigger(); }},
+            {"tool button", [&] { w.window->ToolButton8->click(); }},
+            {"closing the window", [&] { w.window->close(); }},
         };
         for (const auto& [how, exit] : exits) {
             SCOPED_TRACE(how);
@@ -178,9 +178,9 @@ TEST(ExitSequenceTest, AFailingStepIsReportedAndTheProgramGoesOn) {
             ASSERT_EQ(w.dialogs.errors.size(), 1);
             EXPECT_TRUE(w.dialogs.errors[0].contains(c.reportNames))
                 << w.dialogs.errors[0].toStdString();
-            EXPECT_TRUE(w.form->isVisible());
+            EXPECT_TRUE(w.window->isVisible());
             EXPECT_TRUE(w.device->playing());
-            EXPECT_TRUE(w.form->Timer->isActive());
+            EXPECT_TRUE(w.window->Timer->isActive());
         }
 
         if (c.blocked != "qyl.qyl") {
@@ -196,7 +196,7 @@ TEST(ExitSequenceTest, AFailingStepIsReportedAndTheProgramGoesOn) {
         if (c.blocked != "qyl.bmp") {
             EXPECT_EQ(readFile(dataFile("qyl.bmp")), oldPicture);  // the picture step never ran
         }
-        w.form->hide();
+        w.window->hide();
     }
     resetFiles();
 }
@@ -222,13 +222,13 @@ TEST(ExitSequenceTest, ABackgroundFileThatDidNotLoadIsKeptUnlessAPictureIsChosen
         resetFiles();
         c.plant();
         Window w;
-        EXPECT_TRUE(w.form->background().keepsFile());
+        EXPECT_TRUE(w.window->background().keepsFile());
         if (c.choose) {
             writeFile(dataFile("chosen.bmp"), chosen);
             w.dialogs.files.push_back({QFile::encodeName(dataFile("chosen.bmp"))});
-            w.form->N17->trigger();
+            w.window->N17->trigger();
         }
-        EXPECT_TRUE(w.form->runExitSequence());
+        EXPECT_TRUE(w.window->runExitSequence());
         EXPECT_TRUE(w.dialogs.errors.isEmpty()) << w.dialogs.errors.join('\n').toStdString();
         const std::optional<QByteArray> saved = readFile(dataFile("qyl.bmp"));
         if (c.choose) {
@@ -265,7 +265,7 @@ TEST(ExitSequenceTest, SessionEndRunsEveryStepAndEndsWhateverFails) {
         SCOPED_TRACE(c.name);
         resetFiles();
         Window w;
-        w.form->show();
+        w.window->show();
         if (!c.blocked.isEmpty()) {
             QDir().mkpath(dataFile(c.blocked));
         }
@@ -273,11 +273,11 @@ TEST(ExitSequenceTest, SessionEndRunsEveryStepAndEndsWhateverFails) {
             blockSettingsStore();
         }
         w.playlist.append(QByteArray("/music/new.mp3"));
-        setLoopAll(*w.form, false);
+        setLoopAll(*w.window, false);
         startPlaying(w);
 
         testing::internal::CaptureStderr();
-        w.form->endSession();
+        w.window->endSession();
         const std::string errors = testing::internal::GetCapturedStderr();
 
         if (*c.stderrPart == '\0') {
@@ -292,9 +292,9 @@ TEST(ExitSequenceTest, SessionEndRunsEveryStepAndEndsWhateverFails) {
                   c.playlistWritten);
         EXPECT_EQ(storedSetting(settings::kLoopAll) == QString("0"), c.settingsWritten);
         EXPECT_EQ(readFile(dataFile("qyl.bmp")).has_value(), c.pictureWritten);
-        EXPECT_FALSE(w.form->isVisible());
+        EXPECT_FALSE(w.window->isVisible());
         EXPECT_FALSE(w.device->isOpen());
-        EXPECT_FALSE(w.form->Timer->isActive());
+        EXPECT_FALSE(w.window->Timer->isActive());
     }
     resetFiles();
 }
@@ -305,7 +305,7 @@ TEST(ExitSequenceTest, SessionEndDuringABoxLeavesNothingToDoAfterIt) {
     resetFiles();
     Window w;
     w.device->addFile("/music/b.mp3", kLength);
-    setLoopAll(*w.form, false);
+    setLoopAll(*w.window, false);
     bool ended = false;
     w.onMessage([&] {
         if (ended) {
@@ -313,23 +313,23 @@ TEST(ExitSequenceTest, SessionEndDuringABoxLeavesNothingToDoAfterIt) {
         }
         ended = true;
         // The signal arrives while the box waits for an answer.
-        QTimer::singleShot(0, w.form.get(), [&w] { w.form->endSession(); });
+        QTimer::singleShot(0, w.window.get(), [&w] { w.window->endSession(); });
         QEventLoop box;
         box.exec();  // returns only because the end quits every loop
     });
     // Even the answer that would go on with the next file.
     w.dialogs.answers.push_back(platform::Answer::Ok);
     w.dialogs.files.push_back({"/music/missing.mp3", "/music/b.mp3"});
-    w.form->N2Click();
+    w.window->N2Click();
 
     ASSERT_TRUE(ended);
     EXPECT_FALSE(w.device->isOpen());
     EXPECT_FALSE(w.device->playing());
-    EXPECT_FALSE(w.form->Timer->isActive());
+    EXPECT_FALSE(w.window->Timer->isActive());
     EXPECT_EQ(readFile(dataFile("qyl.qyl")), QByteArray());
     // A second exit request finds the program ending and writes nothing.
     QFile::remove(dataFile("qyl.qyl"));
-    w.form->close();
+    w.window->close();
     EXPECT_FALSE(readFile(dataFile("qyl.qyl")).has_value());
     resetFiles();
 }

@@ -26,7 +26,8 @@ TEST(SettingsTest, ValuesDecideTheControlsAndMissingOnesAreWrittenAsOn) {
         const char* name;
         Planted background, loopAll;
         bool storeBlocked;
-        // Controls: N16 checked (= N17 enabled = Image1 shown), N28 checked (= ToolButton9 off).
+        // The background item checked (= the choose item enabled = the picture shown), the
+        // loop-all item checked (= the repeat-one button off).
         bool backgroundOn, loopAllOn;
         // What the store holds afterwards; nullopt: missing (or not a string).
         std::optional<QString> backgroundAfter, loopAllAfter;
@@ -51,11 +52,11 @@ TEST(SettingsTest, ValuesDecideTheControlsAndMissingOnesAreWrittenAsOn) {
             blockSettingsStore();
         }
         Window w;
-        EXPECT_EQ(w.form->N16->isChecked(), c.backgroundOn);
-        EXPECT_EQ(w.form->N17->isEnabled(), c.backgroundOn);
-        EXPECT_EQ(!w.form->Image1->isHidden(), c.backgroundOn);
-        EXPECT_EQ(w.form->N28->isChecked(), c.loopAllOn);
-        EXPECT_EQ(w.form->ToolButton9->isEnabled(), !c.loopAllOn);
+        EXPECT_EQ(w.window->N16->isChecked(), c.backgroundOn);
+        EXPECT_EQ(w.window->N17->isEnabled(), c.backgroundOn);
+        EXPECT_EQ(!w.window->Image1->isHidden(), c.backgroundOn);
+        EXPECT_EQ(w.window->N28->isChecked(), c.loopAllOn);
+        EXPECT_EQ(w.window->ToolButton9->isEnabled(), !c.loopAllOn);
         EXPECT_TRUE(w.dialogs.errors.isEmpty());
         if (!c.storeBlocked) {
             EXPECT_EQ(storedSetting(settings::kBackgroundShown), c.backgroundAfter);
@@ -71,7 +72,7 @@ TEST(SettingsTest, BackgroundFileIsLoadedAndABadOneLeavesTheBuiltInPicture) {
         std::optional<QByteArray> file;
         QSize shown;  // size of the picture Image1 holds
     };
-    const QSize builtIn = Window().form->Image1->pixmap().size();
+    const QSize builtIn = Window().window->Image1->pixmap().size();
     QByteArray truncated = bitmapBytes(solid(20, 10, Qt::red));
     truncated.truncate(40);
     const std::vector<Case> cases = {
@@ -89,9 +90,9 @@ TEST(SettingsTest, BackgroundFileIsLoadedAndABadOneLeavesTheBuiltInPicture) {
             writeFile(dataFile("qyl.bmp"), *c.file);
         }
         Window w;
-        EXPECT_EQ(w.form->Image1->pixmap().size(), c.shown);
+        EXPECT_EQ(w.window->Image1->pixmap().size(), c.shown);
         // The settings are read whatever the background file held.
-        EXPECT_TRUE(w.form->N28->isChecked());
+        EXPECT_TRUE(w.window->N28->isChecked());
         EXPECT_EQ(storedSetting(settings::kLoopAll), "1");
         EXPECT_TRUE(w.dialogs.errors.isEmpty());
     }
@@ -101,16 +102,16 @@ TEST(SettingsTest, BackgroundFileIsLoadedAndABadOneLeavesTheBuiltInPicture) {
 TEST(SettingsTest, HidingDisablesChoosingAndKeepsThePicture) {
     resetFiles();
     Window w;
-    const QImage before = w.form->Image1->pixmap().toImage();
-    w.form->N16->trigger();
-    EXPECT_FALSE(w.form->N16->isChecked());
-    EXPECT_FALSE(w.form->N17->isEnabled());
-    EXPECT_TRUE(w.form->Image1->isHidden());
-    EXPECT_EQ(w.form->Image1->pixmap().toImage(), before);
-    w.form->N16->trigger();
-    EXPECT_TRUE(w.form->N16->isChecked());
-    EXPECT_TRUE(w.form->N17->isEnabled());
-    EXPECT_FALSE(w.form->Image1->isHidden());
+    const QImage before = w.window->Image1->pixmap().toImage();
+    w.window->N16->trigger();
+    EXPECT_FALSE(w.window->N16->isChecked());
+    EXPECT_FALSE(w.window->N17->isEnabled());
+    EXPECT_TRUE(w.window->Image1->isHidden());
+    EXPECT_EQ(w.window->Image1->pixmap().toImage(), before);
+    w.window->N16->trigger();
+    EXPECT_TRUE(w.window->N16->isChecked());
+    EXPECT_TRUE(w.window->N17->isEnabled());
+    EXPECT_FALSE(w.window->Image1->isHidden());
     resetFiles();
 }
 
@@ -147,9 +148,9 @@ TEST(SettingsTest, OnlyBitmapsLoadAndAnySizeIsShownStretched) {
         if (!c.cancel) {
             w.dialogs.files.push_back({QFile::encodeName(chosen)});
         }
-        const QImage before = w.form->Image1->pixmap().toImage();
+        const QImage before = w.window->Image1->pixmap().toImage();
 
-        w.form->N17->trigger();
+        w.window->N17->trigger();
 
         ASSERT_EQ(w.dialogs.fileRequests.size(), 1);
         const platform::FileDialogRequest& request = w.dialogs.fileRequests[0];
@@ -158,7 +159,7 @@ TEST(SettingsTest, OnlyBitmapsLoadAndAnySizeIsShownStretched) {
         EXPECT_FALSE(request.multiSelect);
         if (c.loads) {
             EXPECT_TRUE(w.dialogs.errors.isEmpty());
-            const QImage shown = w.form->Image1->grab().toImage();
+            const QImage shown = w.window->Image1->grab().toImage();
             EXPECT_EQ(shown.size(), QSize(409, 251));
             EXPECT_EQ(shown.pixelColor(5, 5), QColor(Qt::red));
             EXPECT_EQ(shown.pixelColor(403, 5), QColor(Qt::green));
@@ -166,7 +167,7 @@ TEST(SettingsTest, OnlyBitmapsLoadAndAnySizeIsShownStretched) {
             EXPECT_EQ(shown.pixelColor(403, 245), QColor(Qt::yellow));
         } else {
             EXPECT_EQ(w.dialogs.errors.size(), c.cancel ? 0 : 1);
-            EXPECT_EQ(w.form->Image1->pixmap().toImage(), before);
+            EXPECT_EQ(w.window->Image1->pixmap().toImage(), before);
         }
     }
     resetFiles();

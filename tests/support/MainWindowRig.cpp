@@ -14,21 +14,22 @@ MainWindowRig::MainWindowRig(Options options) : player(takeDevice(options)) {
             device->addFile(name, length);
         }
     }
-    form = std::make_unique<MainWindow>(player, dialogs, playlist, loadRecord, options.commandLine);
+    window =
+        std::make_unique<MainWindow>(player, dialogs, playlist, loadRecord, options.commandLine);
     if (options.playlistWindow) {
         playlistWindow =
-            std::make_unique<PlaylistWindow>(*form, *form, dialogs, playlist, loadRecord);
+            std::make_unique<PlaylistWindow>(*window, *window, dialogs, playlist, loadRecord);
     }
     if (options.aboutWindow) {
-        aboutWindow = std::make_unique<AboutWindow>(*form);
+        aboutWindow = std::make_unique<AboutWindow>(*window);
     }
     if (options.associationWindow) {
         associationWindow = std::make_unique<AssociationWindow>(dialogs);
     }
-    form->setWindows(playlistWindow.get(), aboutWindow.get(), associationWindow.get());
+    window->setWindows(playlistWindow.get(), aboutWindow.get(), associationWindow.get());
     if (options.loopAllOff) {
         if (model().loopAll()) {
-            form->N28Click();
+            window->N28Click();
         }
         if (device != nullptr) {
             device->clearRecords();
@@ -61,22 +62,22 @@ void MainWindowRig::onMessage(std::function<void()> check) {
 
 void MainWindowRig::openSeveral(const QList<QByteArray>& files) {
     chooseFiles(files);
-    form->N2Click();
+    window->N2Click();
 }
 
 void MainWindowRig::openOne(const QByteArray& file) {
     chooseFiles({file});
-    form->N3Click();
+    window->N3Click();
 }
 
 void MainWindowRig::playList(const QList<QByteArray>& entries) {
     playlist.append(entries);
-    form->meplay1Click();
+    window->meplay1Click();
 }
 
 void MainWindowRig::tick(std::int64_t units) {
     device->advance(units);
-    form->TimerTimer();
+    window->TimerTimer();
 }
 
 void MainWindowRig::playOn(std::int64_t units) {
@@ -89,7 +90,7 @@ void MainWindowRig::deliverPosted() {
 }
 
 int MainWindowRig::checkedItem() const {
-    const QList<QAction*> items = form->menu->actions();
+    const QList<QAction*> items = window->menu->actions();
     int found = -1;
     for (int i = 0; i < items.size(); ++i) {
         if (items[i]->isChecked()) {
@@ -102,18 +103,18 @@ int MainWindowRig::checkedItem() const {
 
 QStringList MainWindowRig::itemCaptions() const {
     QStringList captions;
-    for (QAction* item : form->menu->actions()) {
+    for (QAction* item : window->menu->actions()) {
         captions << item->text();
     }
     return captions;
 }
 
 bool MainWindowRig::trackMenuVisible() const {
-    return form->menu->menuAction()->isVisible();
+    return window->menu->menuAction()->isVisible();
 }
 
 QString MainWindowRig::panel(int index) const {
-    return form->playBar->panelText(index);
+    return window->playBar->panelText(index);
 }
 
 std::vector<int> MainWindowRig::selectedEntries() const {

@@ -85,7 +85,7 @@ class MainWindowRig {
     std::string openFile() const { return device->openPath(); }
     std::vector<int> selectedEntries() const;
     // The player's state and routines that the window shows and runs.
-    playback::PlaybackModel& model() { return form->playback(); }
+    playback::PlaybackModel& model() { return window->playback(); }
 
     const QList<ScriptedDialogs::Message>& messages() const { return dialogs.messages; }
     const QList<platform::FileDialogRequest>& fileRequests() const { return dialogs.fileRequests; }
@@ -97,7 +97,7 @@ class MainWindowRig {
     playlist::PlaylistModel playlist;
     // Whether the playlist window's start-up load failed, as start-up keeps it.
     playlist::PlaylistLoadRecord loadRecord;
-    std::unique_ptr<MainWindow> form;
+    std::unique_ptr<MainWindow> window;
     std::unique_ptr<PlaylistWindow> playlistWindow;
     std::unique_ptr<AboutWindow> aboutWindow;
     std::unique_ptr<AssociationWindow> associationWindow;
