@@ -114,6 +114,7 @@ int EngineDevice::open(const std::string& path) {
     decoder_ = std::move(decoder);
     rate_ = decoder_->sampleRate();
     lengthUnits_ = unitsOf(decoder_->estimatedFrames());
+    endKnown_ = false;
     positionUnits_ = 0;
     // Stopped until play(), like any halt.
     goIdle();
@@ -241,6 +242,7 @@ void EngineDevice::endSession() {
 void EngineDevice::refineLength() {
     if (session_ && session_->endFrame() >= 0) {
         lengthUnits_ = std::max(unitsOf(session_->endFrame()), startUnits_);
+        endKnown_ = true;
     }
 }
 
@@ -322,6 +324,13 @@ int EngineDevice::seek(std::int64_t position) {
     if (session_) {
         endSession();
         goIdle();
+    }
+    if (decoder_ && position > 0 && !endKnown_) {
+        // The file's own word on its length may promise more than it holds (or less): the
+        // decoder makes sure of it before the position is held to it, so that a seek never
+        // lands past the true end.
+        decoder_->confirmLength(framesOf(std::min(position, lengthUnits_)));
+        lengthUnits_ = unitsOf(decoder_->estimatedFrames());
     }
     positionUnits_ = std::clamp<std::int64_t>(position, 0, lengthUnits_);
     return kOk;

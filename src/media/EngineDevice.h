@@ -142,6 +142,8 @@ class EngineDevice final : public MediaDevice {
     bool outputFailed_ = false;
     std::int64_t positionUnits_ = 0;
     std::int64_t lengthUnits_ = 0;
+    // The decoder met the end of the open file: the length is no longer an estimate.
+    bool endKnown_ = false;
     // The session's start, and the last position reported while it plays (never go back).
     std::int64_t startUnits_ = 0;
     std::int64_t startFrame_ = 0;
