@@ -107,7 +107,7 @@ std::uint64_t elfExtent(int fd, std::int64_t size) {
 }  // namespace
 
 bool moduleFileIsSafe(const std::string& path, std::string& why) {
-    const std::filesystem::path named = std::filesystem::absolute(path);
+    const std::filesystem::path named = std::filesystem::absolute(path).lexically_normal();
     if (!folderIsSafe(named.parent_path(), why)) {
         return false;
     }
