@@ -18,8 +18,9 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QSocketNotifier>
-#include <QStandardPaths>
 #include <QTimer>
+
+#include "app/InstanceFolder.h"
 
 namespace app {
 
@@ -32,6 +33,10 @@ constexpr int kMaxPeers = 8;
 // How often a waiting player looks again when no change of the socket's folder woke it: the
 // lock of a killed player goes without a trace in the folder.
 constexpr int kRetryMs = 1000;
+// The holder of the lock listens a moment after it took the lock; a start that finds the lock
+// taken knocks this often, and this long, before it goes on without an answer.
+constexpr int kKnockMs = 10;
+constexpr int kHolderWaitMs = 10000;
 
 // The socket's address; none when the path does not fit into one.
 std::optional<sockaddr_un> addressOf(const QString& path) {
@@ -158,8 +163,11 @@ const QByteArray& InstanceGuard::activationAnswer() {
 }
 
 QString InstanceGuard::defaultSocketPath() {
-    // The runtime folder is private to the user; Qt makes one under /tmp when none is set.
-    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + "/mp3 play";
+    return socketPathIn(InstanceFolder::find());
+}
+
+QString InstanceGuard::socketPathIn(const InstanceFolder& folder) {
+    return folder.path.isEmpty() ? QString() : folder.path + "/mp3 play";
 }
 
 InstanceGuard::InstanceGuard(QString socketPath, QObject* parent)
@@ -172,6 +180,9 @@ InstanceGuard::~InstanceGuard() {
 }
 
 InstanceGuard::Lock InstanceGuard::takeLock() {
+    if (socketPath_.isEmpty()) {
+        return Lock::Unavailable;
+    }
     if (lockFd_ < 0) {
         const QByteArray path = QFile::encodeName(socketPath_ + ".lock");
         lockFd_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
@@ -277,6 +288,37 @@ bool InstanceGuard::isListening() const {
     return serverFd_ >= 0;
 }
 
+bool InstanceGuard::claim() {
+    if (isListening()) {
+        return false;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        // Without a lock file (a folder we cannot write) the socket alone decides.
+        const Lock lock = takeLock();
+        if (lock != Lock::Busy) {
+            if (otherInstanceRuns()) {
+                // A player that holds no lock, such as one of an older build.
+                releaseLock();
+                return true;
+            }
+            bindAndListen();
+            return false;
+        }
+        // Whoever holds the lock is the first player, listening or about to: it answers as soon
+        // as it listens. A holder that ends first frees the lock, and the next round takes it.
+        if (const int fd = connectTo(socketPath_, 0); fd >= 0) {
+            ::close(fd);
+            return true;
+        }
+        if (clock.elapsed() >= kHolderWaitMs) {
+            return false;
+        }
+        ::poll(nullptr, 0, kKnockMs);
+    }
+}
+
 bool InstanceGuard::listen() {
     if (isListening()) {
         return true;
@@ -292,6 +334,10 @@ bool InstanceGuard::listen() {
         waitForTheSocket();
         return false;
     }
+    return bindAndListen();
+}
+
+bool InstanceGuard::bindAndListen() {
     const std::optional<sockaddr_un> address = addressOf(socketPath_);
     const int fd = address ? ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0) : -1;
     // Nobody answers: a socket file still there is stale and goes. The socket is the user's

@@ -10,26 +10,37 @@ class QTimer;
 
 namespace app {
 
-// One running player per user: the first start listens on the local socket "mp3 play" in the
-// user's runtime folder (user-only access); a later start finds it there and can ask it to come
-// forward. A socket file that nobody listens on (left by a crash) counts as no player and is
-// replaced. Whatever else a peer sends is dropped: it can only make the player come forward.
+struct InstanceFolder;
+
+// One running player per user: the first start listens on the local socket "mp3 play" in a
+// folder private to the user (InstanceFolder); a later start finds it there and can ask it to
+// come forward. A socket file that nobody listens on (left by a crash) counts as no player and
+// is replaced. Whatever else a peer sends is dropped: it can only make the player come forward.
+//
+// Who is the first player is settled by a lock file beside the socket, taken before the socket
+// is made and held for as long as the player listens: the system drops the lock with the
+// process, also when it is killed. Of two starts at the same moment one takes the lock; the
+// other finds it taken and knocks until the holder listens, so it always gets to ask.
 //
 // A player that runs beside another one (the user asked for a second) waits for the socket and
-// takes it as soon as it is free, so that later starts always find a running player. Who may
-// take the socket is settled by a lock file beside it, held for as long as a player listens:
-// the system drops the lock with the process, also when it is killed.
+// takes it as soon as it is free, so that later starts always find a running player.
 class InstanceGuard : public QObject {
     Q_OBJECT
   public:
-    // $XDG_RUNTIME_DIR/mp3 play.
+    // "mp3 play" in the folder that InstanceFolder::find() gives; empty when there is none.
     static QString defaultSocketPath();
+    static QString socketPathIn(const InstanceFolder& folder);
 
     explicit InstanceGuard(QString socketPath = defaultSocketPath(), QObject* parent = nullptr);
     ~InstanceGuard() override;
 
     const QString& socketPath() const { return socketPath_; }
 
+    // Settles whether this start is the first player. False: this process took the lock and
+    // listens now (or there is no guard: no folder, a socket that cannot be made). True: another
+    // player answers. A player that holds the lock but has not listened within a few seconds
+    // counts as none that answers: false, and listen() then waits for its socket.
+    bool claim();
     // Whether a player listens on the socket now.
     bool otherInstanceRuns() const;
     // Asks the running player to come forward and waits until it has done so and answered, at
@@ -58,6 +69,7 @@ class InstanceGuard : public QObject {
   private:
     enum class Lock { Taken, Busy, Unavailable };
     Lock takeLock();
+    bool bindAndListen();
     void releaseLock();
     void waitForTheSocket();
     void stopWaiting();

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QSocketNotifier>
 #include <cerrno>
 #include <cstring>
@@ -39,8 +40,6 @@ SessionEndSignals::SessionEndSignals(QObject* parent) : QObject(parent) {
     taken = true;
     readEnd_ = fds[0];
     writeEnd = fds[1];
-    notifier_ = new QSocketNotifier(readEnd_, QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, &SessionEndSignals::takeSignals);
 
     for (int i = 0; i < 3; ++i) {
         if (::sigaction(kSignals[i], nullptr, &previous_[i]) != 0 ||
@@ -54,6 +53,18 @@ SessionEndSignals::SessionEndSignals(QObject* parent) : QObject(parent) {
         installed_[i] = ::sigaction(kSignals[i], &action, nullptr) == 0;
     }
     active_ = true;
+    if (QCoreApplication::instance() != nullptr) {
+        watch();
+    }
+}
+
+void SessionEndSignals::watch() {
+    if (!active_ || notifier_ != nullptr) {
+        return;
+    }
+    // A signal that came before this lies in the pipe: the notifier fires for it at once.
+    notifier_ = new QSocketNotifier(readEnd_, QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, &SessionEndSignals::takeSignals);
 }
 
 SessionEndSignals::~SessionEndSignals() {

@@ -14,9 +14,13 @@ namespace app {
 // The handler does nothing but write the signal's number to a pipe; everything else happens in
 // the event loop. A signal that was ignored when the program started (nohup) stays ignored. One
 // object at a time: a second one stays inactive. The destructor puts the previous handlers back.
+//
+// Made first thing in main, before the application object: the handlers are in place from then
+// on, and what arrives before the event loop can be watched waits in the pipe until watch().
 class SessionEndSignals : public QObject {
     Q_OBJECT
   public:
+    // Watches at once when the application object exists already.
     explicit SessionEndSignals(QObject* parent = nullptr);
     ~SessionEndSignals() override;
     SessionEndSignals(const SessionEndSignals&) = delete;
@@ -24,6 +28,8 @@ class SessionEndSignals : public QObject {
 
     // Whether the handlers are in place.
     bool active() const { return active_; }
+    // Starts taking the signals in the event loop of this thread; needs the application object.
+    void watch();
 
   signals:
     // Emitted once, for the first of the signals. Later ones change nothing: a logout may send

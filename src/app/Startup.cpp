@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <cstdio>
 
 #include "app/CommandLine.h"
+#include "app/InstanceFolder.h"
 #include "app/InstanceGuard.h"
 #include "app/SessionEndSignals.h"
 #include "media/MediaPlayer.h"
@@ -26,13 +28,17 @@ QString secondInstanceQuestion() {
            QStringLiteral("您是否还要运行另五个实例？");
 }
 
-bool handOverToRunningInstance(InstanceGuard& guard, platform::Dialogs& dialogs) {
-    if (!guard.otherInstanceRuns()) {
+bool handOverToRunningInstance(InstanceGuard& guard, platform::Dialogs& dialogs,
+                               const std::function<bool()>& ending) {
+    if (!guard.claim()) {
         return false;
     }
     const platform::Answer answer = dialogs.message(nullptr, secondInstanceQuestion(),
                                                     QString::fromUtf8(platform::kApplicationTitle),
                                                     platform::Buttons::OkCancel);
+    if (ending && ending()) {
+        return true;
+    }
     if (answer == platform::Answer::Ok) {
         return false;
     }
@@ -40,20 +46,22 @@ bool handOverToRunningInstance(InstanceGuard& guard, platform::Dialogs& dialogs)
     return true;
 }
 
-Windows createWindows(media::MediaPlayer& player, platform::Dialogs& dialogs,
-                      playlist::PlaylistModel& playlist, playlist::PlaylistLoadRecord& loadRecord,
-                      const QByteArray& paramLine) {
-    Windows windows;
-    const auto make = [&dialogs](const std::function<void()>& step) {
-        platform::runReported(dialogs, nullptr, step);
+void createWindows(Windows& windows, media::MediaPlayer& player, platform::Dialogs& dialogs,
+                   playlist::PlaylistModel& playlist, playlist::PlaylistLoadRecord& loadRecord,
+                   const QByteArray& paramLine, const std::function<bool()>& ending) {
+    const auto make = [&](const std::function<void()>& step) {
+        if (!ending || !ending()) {
+            platform::runReported(dialogs, nullptr, step);
+        }
     };
     make([&] {
-        windows.mainWindow =
+        auto mainWindow =
             std::make_unique<MainWindow>(player, dialogs, playlist, loadRecord, paramLine);
-        windows.mainWindow->show();
+        mainWindow->show();
+        windows.mainWindow = std::move(mainWindow);
     });
     if (!windows.mainWindow) {
-        return windows;
+        return;
     }
     MainWindow& mainWindow = *windows.mainWindow;
     // The main window knows each window as soon as it exists, so that the creation work of the
@@ -71,6 +79,13 @@ Windows createWindows(media::MediaPlayer& player, platform::Dialogs& dialogs,
     tell();
     make([&] { windows.associationWindow = std::make_unique<AssociationWindow>(dialogs); });
     tell();
+}
+
+Windows createWindows(media::MediaPlayer& player, platform::Dialogs& dialogs,
+                      playlist::PlaylistModel& playlist, playlist::PlaylistLoadRecord& loadRecord,
+                      const QByteArray& paramLine) {
+    Windows windows;
+    createWindows(windows, player, dialogs, playlist, loadRecord, paramLine, {});
     return windows;
 }
 
@@ -80,12 +95,26 @@ void applyApplicationLook() {
     QApplication::setPalette(platform::fixedLightPalette());
 }
 
-int run(int argc, char** argv, const Services& services) {
+int run(int argc, char** argv, const Services& services, SessionEndSignals& sessionEnd) {
     // Qt sees only the program's name: an argument that looks like one of Qt's own options is
     // a file name like any other.
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     QApplication application(qtArgc, qtArgv);
+    sessionEnd.watch();
+    // Until the main window is complete nothing is saved: the list is not read yet, and an
+    // exit's save would write an empty one over the user's. A box open now returns at once.
+    const Windows* made = nullptr;
+    bool ending = false;
+    QObject::connect(&sessionEnd, &SessionEndSignals::endRequested, &application, [&] {
+        ending = true;
+        if (made != nullptr && made->mainWindow) {
+            made->mainWindow->endSession();
+        } else {
+            QApplication::exit(0);
+        }
+    });
+    const auto sessionEnds = [&ending] { return ending; };
     QApplication::setApplicationName(QStringLiteral("xingfan-player"));
     QGuiApplication::setDesktopFileName(QStringLiteral("xingfan-player"));
     platform::installFontSubstitutes();
@@ -98,8 +127,15 @@ int run(int argc, char** argv, const Services& services) {
     }
 
     const std::unique_ptr<platform::Dialogs> dialogs = services.makeDialogs();
-    InstanceGuard guard;
-    if (handOverToRunningInstance(guard, *dialogs)) {
+    const InstanceFolder folder = InstanceFolder::find();
+    if (folder.path.isEmpty()) {
+        std::fprintf(stderr,
+                     "xingfan-player: no private folder for the instance socket (%s); "
+                     "later starts will not find this player\n",
+                     folder.problem.toLocal8Bit().constData());
+    }
+    InstanceGuard guard(InstanceGuard::socketPathIn(folder));
+    if (handOverToRunningInstance(guard, *dialogs, sessionEnds)) {
         return 0;
     }
     // A second player that the user asked for waits for the socket and takes it over when the
@@ -119,15 +155,20 @@ int run(int argc, char** argv, const Services& services) {
     }
     playlist::PlaylistModel playlist;
     playlist::PlaylistLoadRecord loadRecord;
-    Windows windows = createWindows(player, *dialogs, playlist, loadRecord, paramLine);
-    if (!windows.mainWindow) {
+    // Made after what they use, so that they go first.
+    Windows windows;
+    made = &windows;
+    struct Forget {
+        const Windows*& made;
+        ~Forget() { made = nullptr; }
+    } forget{made};
+    createWindows(windows, player, *dialogs, playlist, loadRecord, paramLine, sessionEnds);
+    // The session's end during start-up has been dealt with: QApplication::exec() would start
+    // the event loop anew.
+    if (!windows.mainWindow || ending) {
         return 0;
     }
     guard.onActivate = [&windows] { windows.mainWindow->WMActivateInstance(); };
-    // A logout, a hang-up or Ctrl+C saves what the exit saves, without asking anybody.
-    SessionEndSignals sessionEnd;
-    QObject::connect(&sessionEnd, &SessionEndSignals::endRequested, windows.mainWindow.get(),
-                     [&windows] { windows.mainWindow->endSession(); });
     windows.mainWindow->offerMediaControls();
     QApplication::exec();
     guard.onActivate = nullptr;

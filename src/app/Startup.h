@@ -25,14 +25,18 @@ class PlaylistModel;
 namespace app {
 
 class InstanceGuard;
+class SessionEndSignals;
 
 // The question a second start asks.
 QString secondInstanceQuestion();
 
-// When a player runs already, asks whether to start another. On any answer but OK the running
-// player is asked to come forward and the result is true: this start ends there, having made
-// no window and touched no file.
-bool handOverToRunningInstance(InstanceGuard& guard, platform::Dialogs& dialogs);
+// Settles through `guard` whether a player runs already (InstanceGuard::claim(); when none does,
+// this process is the one from now on) and if so asks whether to start another. On any answer
+// but OK the running player is asked to come forward and the result is true: this start ends
+// there, having made no window and touched no file. When `ending` says that the session ends
+// (a signal came while the question was shown), the result is true without that request.
+bool handOverToRunningInstance(InstanceGuard& guard, platform::Dialogs& dialogs,
+                               const std::function<bool()>& ending = {});
 
 // The four windows, made in this order; destroyed in the reverse one.
 struct Windows {
@@ -42,10 +46,14 @@ struct Windows {
     std::unique_ptr<AssociationWindow> associationWindow;
 };
 
-// Makes the windows, shows the main one and tells it the others. A failure that escapes a
-// window's making goes to the default error report and the next window is made; the windows
-// after the main one need it, so when it fails none of them is made. `loadRecord` lives beside
+// Makes the windows into `windows`, shows the main one and tells it the others. A failure that
+// escapes a window's making goes to the default error report and the next window is made; the
+// windows after the main one need it, so when it fails none of them is made, and neither are
+// the ones after the moment `ending` says the session ends. `loadRecord` lives beside
 // `playlist`: the playlist window records a failed start-up load in it, the exit reads it.
+void createWindows(Windows& windows, media::MediaPlayer& player, platform::Dialogs& dialogs,
+                   playlist::PlaylistModel& playlist, playlist::PlaylistLoadRecord& loadRecord,
+                   const QByteArray& paramLine, const std::function<bool()>& ending);
 Windows createWindows(media::MediaPlayer& player, platform::Dialogs& dialogs,
                       playlist::PlaylistModel& playlist, playlist::PlaylistLoadRecord& loadRecord,
                       const QByteArray& paramLine);
@@ -61,7 +69,10 @@ struct Services {
 void applyApplicationLook();
 
 // The whole program: the application object, the instance guard, the command line, the
-// windows and the event loop. Always 0.
-int run(int argc, char** argv, const Services& services);
+// windows and the event loop. `sessionEnd` is made first thing in main, so that the end of the
+// session is heard from the very start: before the main window is complete (a box of the
+// question or of its start-up) it ends the program at once and writes nothing, as the list to
+// save is not read yet; from then on it runs the exit's steps without asking. Always 0.
+int run(int argc, char** argv, const Services& services, SessionEndSignals& sessionEnd);
 
 }  // namespace app

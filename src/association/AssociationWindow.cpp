@@ -50,7 +50,9 @@ AssociationWindow::AssociationWindow(platform::Dialogs& dialogs, QWidget* parent
     buildControls();
 
     // A failure here is reported and start-up goes on with the marks already shown.
+    startingUp_ = true;
     runReported([this] { FormCreate(); });
+    startingUp_ = false;
 }
 
 void AssociationWindow::buildControls() {
@@ -140,7 +142,9 @@ void AssociationWindow::applyAssociation(int qylFlag, int mp3Flag) {
     const bool mp3On = mp3Flag == 1;
     platform::Registry classes(platform::Registry::ClassesRoot);
     association::writeShellEntries(classes, qylOn, mp3On, {programCommand(), programIcon()});
-    desktop.apply(qylOn, mp3On);
+    desktop.apply(qylOn, mp3On,
+                  startingUp_ ? association::XdgRegistration::Occasion::Start
+                              : association::XdgRegistration::Occasion::Choice);
 }
 
 void AssociationWindow::runReported(const std::function<void()>& command) {

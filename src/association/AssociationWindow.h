@@ -59,4 +59,6 @@ class AssociationWindow : public QWidget {
     void runReported(const std::function<void()>& command);
 
     platform::Dialogs& dialogs_;
+    // While the creation applies the stored choice.
+    bool startingUp_ = false;
 };

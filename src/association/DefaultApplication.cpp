@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include "association/MimeAppsList.h"
+#include "platform/ReadableFile.h"
 
 namespace association {
 
@@ -17,12 +18,9 @@ constexpr char kDefaultGroup[] = "Default Applications";
 constexpr char kAddedGroup[] = "Added Associations";
 constexpr char kRemovedGroup[] = "Removed Associations";
 
+// Through the reader that never waits: a FIFO among these files must not stall the player.
 QByteArray readSmallFile(const QString& path) {
-    QFile file(path);
-    if (file.size() > kMaxFileSize || !file.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    return file.read(kMaxFileSize);
+    return platform::readSmallFile(QFile::encodeName(path), kMaxFileSize).bytes;
 }
 
 // One folder that holds mimeapps.list files; `applications` is the folder of desktop entries

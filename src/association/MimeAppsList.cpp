@@ -1,61 +1,89 @@
 #include "association/MimeAppsList.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace association {
 
 namespace {
 
-bool isHeader(const QByteArray& line, QByteArray* name = nullptr) {
-    const QByteArray trimmed = line.trimmed();
-    if (trimmed.size() < 2 || !trimmed.startsWith('[') || !trimmed.endsWith(']')) {
-        return false;
-    }
-    if (name != nullptr) {
-        *name = trimmed.mid(1, trimmed.size() - 2);
-    }
-    return true;
+QByteArray lineEnd(const QByteArray& line) {
+    return line.endsWith('\r') ? "\r" : "";
 }
 
-// "key = a;b;" -> key and its values; false for comments, headers and anything else.
-bool splitEntry(const QByteArray& line, QByteArray& key, QList<QByteArray>& ids) {
-    const QByteArray trimmed = line.trimmed();
-    const int equals = trimmed.indexOf('=');
-    if (trimmed.startsWith('#') || equals <= 0 || isHeader(line)) {
-        return false;
+// Keeps the lines not marked in `dropped`, in order.
+template <typename T>
+void dropMarked(QList<T>& lines, const std::vector<bool>& dropped) {
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!dropped[std::size_t(i)]) {
+            if (kept != i) {
+                lines[kept] = std::move(lines[i]);
+            }
+            ++kept;
+        }
     }
-    key = trimmed.left(equals).trimmed();
-    ids.clear();
-    for (const QByteArray& part : trimmed.mid(equals + 1).split(';')) {
+    lines.erase(lines.begin() + kept, lines.end());
+}
+
+}  // namespace
+
+MimeAppsList::Line::Line(QByteArray bytes) : text(std::move(bytes)) {
+    const QByteArray trimmed = text.trimmed();
+    if (trimmed.isEmpty()) {
+        kind = Kind::Blank;
+    } else if (trimmed.size() >= 2 && trimmed.startsWith('[') && trimmed.endsWith(']')) {
+        kind = Kind::Header;
+        name = trimmed.mid(1, trimmed.size() - 2);
+    } else if (const qsizetype equals = trimmed.indexOf('=');
+               !trimmed.startsWith('#') && equals > 0) {
+        kind = Kind::Entry;
+        name = trimmed.left(equals).trimmed();
+    }
+}
+
+QList<QByteArray> MimeAppsList::idsOf(const Line& line) {
+    const QByteArray trimmed = line.text.trimmed();
+    QList<QByteArray> ids;
+    for (const QByteArray& part : trimmed.mid(trimmed.indexOf('=') + 1).split(';')) {
         const QByteArray id = part.trimmed();
         if (!id.isEmpty()) {
             ids.append(id);
         }
     }
-    return true;
+    return ids;
 }
-
-QByteArray lineEnd(const QByteArray& line) {
-    return line.endsWith('\r') ? "\r" : "";
-}
-
-}  // namespace
 
 MimeAppsList MimeAppsList::parse(const QByteArray& text) {
     MimeAppsList list;
     if (text.isEmpty()) {
         return list;
     }
-    list.lines_ = text.split('\n');
+    QList<QByteArray> lines = text.split('\n');
     list.endsWithNewline_ = text.endsWith('\n');
     if (list.endsWithNewline_) {
-        list.lines_.removeLast();
+        lines.removeLast();
+    }
+    list.lines_.reserve(lines.size());
+    for (QByteArray& line : lines) {
+        list.lines_.append(Line(std::move(line)));
     }
     return list;
 }
 
 QByteArray MimeAppsList::toBytes() const {
-    QByteArray text = lines_.join('\n');
+    qsizetype size = 0;
+    for (const Line& line : lines_) {
+        size += line.text.size() + 1;
+    }
+    QByteArray text;
+    text.reserve(size);
+    for (qsizetype i = 0; i < lines_.size(); ++i) {
+        if (i > 0) {
+            text.append('\n');
+        }
+        text.append(lines_[i].text);
+    }
     if (endsWithNewline_ && !lines_.isEmpty()) {
         text.append('\n');
     }
@@ -64,63 +92,42 @@ QByteArray MimeAppsList::toBytes() const {
 
 bool MimeAppsList::isBlank() const {
     return std::all_of(lines_.begin(), lines_.end(),
-                       [](const QByteArray& line) { return line.trimmed().isEmpty(); });
+                       [](const Line& line) { return line.kind == Line::Kind::Blank; });
 }
 
-QList<int> MimeAppsList::groupHeaders(const QByteArray& group) const {
-    QList<int> headers;
-    QByteArray name;
-    for (int i = 0; i < lines_.size(); ++i) {
-        if (isHeader(lines_[i], &name) && name == group) {
-            headers.append(i);
+bool MimeAppsList::hasGroup(const QByteArray& group) const {
+    return std::any_of(lines_.begin(), lines_.end(), [&](const Line& line) {
+        return line.kind == Line::Kind::Header && line.name == group;
+    });
+}
+
+qsizetype MimeAppsList::findEntry(const QByteArray& group, const QByteArray& mimeType) const {
+    bool inGroup = false;
+    for (qsizetype i = 0; i < lines_.size(); ++i) {
+        const Line& line = lines_[i];
+        if (line.kind == Line::Kind::Header) {
+            inGroup = line.name == group;
+        } else if (inGroup && line.kind == Line::Kind::Entry && line.name == mimeType) {
+            return i;
         }
     }
-    return headers;
+    return -1;
 }
 
-int MimeAppsList::groupEnd(int header) const {
-    int line = header + 1;
-    while (line < lines_.size() && !isHeader(lines_[line])) {
-        ++line;
-    }
-    return line;
-}
-
-QList<MimeAppsList::Entry> MimeAppsList::findEntries(int header, const QByteArray& mimeType) const {
-    QList<Entry> found;
-    QByteArray key;
-    QList<QByteArray> ids;
-    for (int line = header + 1; line < groupEnd(header); ++line) {
-        if (splitEntry(lines_[line], key, ids) && key == mimeType) {
-            found.append(Entry{line, ids});
-        }
-    }
-    return found;
-}
-
-void MimeAppsList::setEntry(int line, const QByteArray& mimeType, const QList<QByteArray>& ids) {
-    lines_[line] = mimeType + '=' + ids.join(';') + ';' + lineEnd(lines_[line]);
+void MimeAppsList::setEntry(qsizetype line, const QByteArray& mimeType,
+                            const QList<QByteArray>& ids) {
+    lines_[line] = Line(mimeType + '=' + ids.join(';') + ';' + lineEnd(lines_[line].text));
 }
 
 QList<QByteArray> MimeAppsList::entries(const QByteArray& group, const QByteArray& mimeType) const {
-    for (int header : groupHeaders(group)) {
-        const QList<Entry> found = findEntries(header, mimeType);
-        if (!found.isEmpty()) {
-            return found.first().ids;
-        }
-    }
-    return {};
+    const qsizetype line = findEntry(group, mimeType);
+    return line < 0 ? QList<QByteArray>() : idsOf(lines_[line]);
 }
 
 bool MimeAppsList::add(const QByteArray& group, const QByteArray& mimeType,
                        const QByteArray& desktopId, Place place) {
-    const QList<int> headers = groupHeaders(group);
-    for (int header : headers) {
-        const QList<Entry> found = findEntries(header, mimeType);
-        if (found.isEmpty()) {
-            continue;
-        }
-        QList<QByteArray> ids = found.first().ids;
+    if (const qsizetype line = findEntry(group, mimeType); line >= 0) {
+        QList<QByteArray> ids = idsOf(lines_[line]);
         const qsizetype at = ids.indexOf(desktopId);
         if (place == Place::Last) {
             if (at >= 0) {
@@ -134,68 +141,84 @@ bool MimeAppsList::add(const QByteArray& group, const QByteArray& mimeType,
             ids.removeAll(desktopId);
             ids.prepend(desktopId);
         }
-        setEntry(found.first().line, mimeType, ids);
+        setEntry(line, mimeType, ids);
         return true;
     }
 
     const QByteArray newEntry = mimeType + '=' + desktopId + ';';
-    if (!headers.isEmpty()) {
-        // After the group's last line that is not blank, so that blank lines keep separating it
-        // from the next group.
-        const int header = headers.first();
-        int at = groupEnd(header);
-        while (at - 1 > header && lines_[at - 1].trimmed().isEmpty()) {
-            --at;
-        }
-        lines_.insert(at, newEntry + lineEnd(lines_[header]));
+    const auto header = std::find_if(lines_.begin(), lines_.end(), [&](const Line& line) {
+        return line.kind == Line::Kind::Header && line.name == group;
+    });
+    if (header == lines_.end()) {
+        lines_.append(Line('[' + group + ']'));
+        lines_.append(Line(newEntry));
         return true;
     }
-    lines_.append('[' + group + ']');
-    lines_.append(newEntry);
-    return true;
-}
-
-bool MimeAppsList::hasGroup(const QByteArray& group) const {
-    return !groupHeaders(group).isEmpty();
-}
-
-bool MimeAppsList::removeGroupIfEmpty(const QByteArray& group) {
-    bool changed = false;
-    const QList<int> headers = groupHeaders(group);
-    for (auto header = headers.rbegin(); header != headers.rend(); ++header) {
-        const auto blank = [this](int line) { return lines_[line].trimmed().isEmpty(); };
-        bool empty = true;
-        for (int line = *header + 1; line < groupEnd(*header) && empty; ++line) {
-            empty = blank(line);
-        }
-        if (empty) {
-            lines_.removeAt(*header);
-            changed = true;
-        }
+    // After the group's last line that is not blank, so that blank lines keep separating it
+    // from the next group.
+    const qsizetype first = header - lines_.begin();
+    qsizetype end = first + 1;
+    while (end < lines_.size() && lines_[end].kind != Line::Kind::Header) {
+        ++end;
     }
-    return changed;
+    while (end - 1 > first && lines_[end - 1].kind == Line::Kind::Blank) {
+        --end;
+    }
+    lines_.insert(end, Line(newEntry + lineEnd(lines_[first].text)));
+    return true;
 }
 
 bool MimeAppsList::remove(const QByteArray& group, const QByteArray& mimeType,
                           const QByteArray& desktopId) {
+    std::vector<bool> dropped(std::size_t(lines_.size()), false);
     bool changed = false;
-    const QList<int> headers = groupHeaders(group);
-    // Back to front, so that removing a line does not move the lines still to be visited.
-    for (auto header = headers.rbegin(); header != headers.rend(); ++header) {
-        const QList<Entry> found = findEntries(*header, mimeType);
-        for (auto entry = found.rbegin(); entry != found.rend(); ++entry) {
-            QList<QByteArray> ids = entry->ids;
-            if (ids.removeAll(desktopId) == 0) {
-                continue;
-            }
-            if (ids.isEmpty()) {
-                lines_.removeAt(entry->line);
-            } else {
-                setEntry(entry->line, mimeType, ids);
-            }
-            changed = true;
+    bool inGroup = false;
+    for (qsizetype i = 0; i < lines_.size(); ++i) {
+        const Line& line = lines_[i];
+        if (line.kind == Line::Kind::Header) {
+            inGroup = line.name == group;
+            continue;
+        }
+        if (!inGroup || line.kind != Line::Kind::Entry || line.name != mimeType) {
+            continue;
+        }
+        QList<QByteArray> ids = idsOf(line);
+        if (ids.removeAll(desktopId) == 0) {
+            continue;
+        }
+        changed = true;
+        if (ids.isEmpty()) {
+            dropped[std::size_t(i)] = true;
+        } else {
+            setEntry(i, mimeType, ids);
         }
     }
+    dropMarked(lines_, dropped);
+    return changed;
+}
+
+bool MimeAppsList::removeGroupIfEmpty(const QByteArray& group) {
+    std::vector<bool> dropped(std::size_t(lines_.size()), false);
+    bool changed = false;
+    // The header of `group` being looked at, while nothing but blank lines followed it.
+    qsizetype open = -1;
+    const auto close = [&] {
+        if (open >= 0) {
+            dropped[std::size_t(open)] = true;
+            changed = true;
+        }
+    };
+    for (qsizetype i = 0; i < lines_.size(); ++i) {
+        const Line& line = lines_[i];
+        if (line.kind == Line::Kind::Header) {
+            close();
+            open = line.name == group ? i : -1;
+        } else if (line.kind != Line::Kind::Blank) {
+            open = -1;
+        }
+    }
+    close();
+    dropMarked(lines_, dropped);
     return changed;
 }
 

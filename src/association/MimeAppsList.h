@@ -9,6 +9,9 @@ namespace association {
 // and to every other program that sets a default, so it is kept line for line: only the entry
 // that add() or remove() changes is rewritten, every other line (comments, other groups, other
 // types, lines we do not understand) comes back byte for byte.
+//
+// Each line is looked at once, when it is read or changed; every operation is one pass over
+// the lines, so that a list of any length costs time in proportion to its length.
 class MimeAppsList {
   public:
     enum class Place { First, Last };
@@ -38,17 +41,22 @@ class MimeAppsList {
     bool isBlank() const;
 
   private:
-    struct Entry {
-        int line = -1;
-        QList<QByteArray> ids;
-    };
-    // The group whose header is at `header`: the lines after it up to the next header.
-    int groupEnd(int header) const;
-    QList<int> groupHeaders(const QByteArray& group) const;
-    QList<Entry> findEntries(int header, const QByteArray& mimeType) const;
-    void setEntry(int line, const QByteArray& mimeType, const QList<QByteArray>& ids);
+    struct Line {
+        enum class Kind { Other, Blank, Header, Entry };
+        explicit Line(QByteArray text);
 
-    QList<QByteArray> lines_;
+        QByteArray text;
+        Kind kind = Kind::Other;
+        // The group of a header, the key of an entry.
+        QByteArray name;
+    };
+
+    // The line of the first entry for `mimeType` in a group named `group`; -1 when none.
+    qsizetype findEntry(const QByteArray& group, const QByteArray& mimeType) const;
+    static QList<QByteArray> idsOf(const Line& line);
+    void setEntry(qsizetype line, const QByteArray& mimeType, const QList<QByteArray>& ids);
+
+    QList<Line> lines_;
     bool endsWithNewline_ = true;
 };
 

@@ -7,11 +7,13 @@
 #include <algorithm>
 
 #include "association/XdgRegistration.h"
+#include "platform/ReadableFile.h"
 
 namespace association {
 
 namespace {
 constexpr qint64 kMaxRecordSize = 64 * 1024;
+constexpr char kListed[] = "listed";
 constexpr char kMadeMimeApps[] = "made-mimeapps";
 constexpr char kMadeGroup[] = "made-group";
 constexpr char kMp3Default[] = "mp3-default";
@@ -26,18 +28,21 @@ bool isPlainValue(const QByteArray& value) {
 
 RegistrationRecord RegistrationRecord::read(const QString& path) {
     RegistrationRecord record;
-    QFile file(path);
-    if (file.size() > kMaxRecordSize || !file.open(QIODevice::ReadOnly)) {
+    const platform::SmallFile file =
+        platform::readSmallFile(QFile::encodeName(path), kMaxRecordSize);
+    if (file.error != 0) {
         return record;
     }
-    for (const QByteArray& line : file.read(kMaxRecordSize).split('\n')) {
+    for (const QByteArray& line : file.bytes.split('\n')) {
         const qsizetype equals = line.indexOf('=');
         if (equals <= 0) {
             continue;
         }
         const QByteArray key = line.left(equals);
         const QByteArray value = line.mid(equals + 1);
-        if (key == kMadeMimeApps) {
+        if (key == kListed) {
+            record.listed = value == "1";
+        } else if (key == kMadeMimeApps) {
             record.madeMimeApps = value == "1";
         } else if (key == kMadeGroup && isPlainValue(value) && !record.madeGroups.contains(value)) {
             record.madeGroups.append(value);
@@ -54,6 +59,9 @@ void RegistrationRecord::write(const QString& path) const {
         return;
     }
     QByteArray text;
+    if (listed) {
+        text += QByteArray(kListed) + "=1\n";
+    }
     if (madeMimeApps) {
         text += QByteArray(kMadeMimeApps) + "=1\n";
     }

@@ -6,16 +6,20 @@
 
 namespace association {
 
-// What the desktop registration put into the user's mimeapps.list beyond its own lines, so that
-// turning an association off takes back exactly that and nothing the user or another program
-// wrote: whether it made the file, which groups it made, and the program it wrote down as the
-// default for MP3 files. Kept as "key=value" lines in a file of the player's own.
+// What the desktop registration put into the user's mimeapps.list, so that turning an
+// association off takes back exactly that and nothing the user or another program wrote:
+// whether its own lines are there, whether it made the file, which groups it made, and the
+// program it wrote down as the default for MP3 files. Kept as "key=value" lines in a file of
+// the player's own.
 struct RegistrationRecord {
+    bool listed = false;
     bool madeMimeApps = false;
     QList<QByteArray> madeGroups;
     QByteArray mp3Default;
 
-    bool isEmpty() const { return !madeMimeApps && madeGroups.isEmpty() && mp3Default.isEmpty(); }
+    bool isEmpty() const {
+        return !listed && !madeMimeApps && madeGroups.isEmpty() && mp3Default.isEmpty();
+    }
     bool operator==(const RegistrationRecord&) const = default;
 
     // A missing, unreadable or damaged file reads as an empty record: nothing made is known,

@@ -6,10 +6,13 @@
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <cerrno>
+#include <optional>
 
 #include "association/DefaultApplication.h"
 #include "association/MimeAppsList.h"
 #include "association/RegistrationRecord.h"
+#include "platform/ReadableFile.h"
 
 namespace association {
 
@@ -54,14 +57,22 @@ QByteArray withComment(const QByteArray& xml) {
     return marked + kRegistrationComment + '\n';
 }
 
-// Whether the file at `path` is one that the registration wrote.
-bool isOwnFile(const QString& path) {
-    QFile file(path);
-    if (file.size() > kMaxOwnFileSize || !file.open(QIODevice::ReadOnly)) {
-        return false;
+// The bytes of the registration's own file at `path`; nothing when the file is not there, is
+// not ours, or cannot be read (a FIFO there must not keep the player waiting).
+std::optional<QByteArray> ownFileBytes(const QString& path) {
+    platform::SmallFile file = platform::readSmallFile(QFile::encodeName(path), kMaxOwnFileSize);
+    if (file.error != 0) {
+        return std::nullopt;
     }
-    const QByteArray bytes = file.readAll();
-    return bytes.split('\n').contains(kRegistrationKey) || bytes.contains(kRegistrationComment);
+    if (!file.bytes.split('\n').contains(kRegistrationKey) &&
+        !file.bytes.contains(kRegistrationComment)) {
+        return std::nullopt;
+    }
+    return std::move(file.bytes);
+}
+
+bool isOwnFile(const QString& path) {
+    return ownFileBytes(path).has_value();
 }
 
 // Writes `bytes` where nothing is or where the registration's own file is. True when the file
@@ -69,12 +80,8 @@ bool isOwnFile(const QString& path) {
 bool writeOwnFile(const QString& path, const QByteArray& bytes) {
     QFileInfo info(path);
     if (info.exists() || info.isSymLink()) {
-        if (!isOwnFile(path)) {
-            return false;
-        }
-        QFile existing(path);
-        if (existing.size() == bytes.size() && existing.open(QIODevice::ReadOnly) &&
-            existing.readAll() == bytes) {
+        const std::optional<QByteArray> existing = ownFileBytes(path);
+        if (!existing || *existing == bytes) {
             return false;
         }
     }
@@ -180,7 +187,7 @@ QString XdgRegistration::recordPath() const {
     return homes_.config + "/xingfan-player/desktop-registration";
 }
 
-void XdgRegistration::apply(bool qylOn, bool mp3On) {
+void XdgRegistration::apply(bool qylOn, bool mp3On, Occasion occasion) {
     const bool anyOn = qylOn || mp3On;
     QStringList mimeTypes;
     if (mp3On) {
@@ -200,7 +207,7 @@ void XdgRegistration::apply(bool qylOn, bool mp3On) {
         qylOn ? writeOwnFile(mimePackagePath(),
                              withComment(resourceBytes(":/desktop/xingfan-player.xml")))
               : removeOwnFile(mimePackagePath());
-    updateMimeApps(qylOn, mp3On);
+    updateMimeApps(qylOn, mp3On, occasion);
     if (!anyOn) {
         desktopChanged = removeOwnFile(desktopFilePath());
         removeOwnFile(iconPath());
@@ -214,26 +221,36 @@ void XdgRegistration::apply(bool qylOn, bool mp3On) {
     }
 }
 
-void XdgRegistration::updateMimeApps(bool qylOn, bool mp3On) {
-    const QString path = mimeAppsPath();
-    QByteArray text;
-    QFile file(path);
-    const bool existed = file.exists();
-    if (existed) {
-        if (file.size() > kMaxMimeAppsSize) {
-            throw XdgError(QString("文件太大，不像是关联列表：%1").arg(path).toStdString());
-        }
-        if (!file.open(QIODevice::ReadOnly)) {
-            throw XdgError(
-                QString("无法读取文件 %1：%2").arg(path, file.errorString()).toStdString());
-        }
-        text = file.readAll();
-        file.close();
+void XdgRegistration::updateMimeApps(bool qylOn, bool mp3On, Occasion occasion) {
+    const bool anyOn = qylOn || mp3On;
+    const RegistrationRecord recorded = RegistrationRecord::read(recordPath());
+    // At a start with both off, the list is the user's and other programs' alone unless the
+    // record says something of ours is in it: nothing to take back, nothing to read.
+    const bool quietStart = occasion == Occasion::Start && !anyOn;
+    if (quietStart && recorded.isEmpty()) {
+        return;
     }
 
-    MimeAppsList list = MimeAppsList::parse(text);
+    const QString path = mimeAppsPath();
+    const platform::SmallFile file =
+        platform::readSmallFile(QFile::encodeName(path), kMaxMimeAppsSize);
+    const bool existed = file.error != ENOENT;
+    if (existed && file.error != 0) {
+        // Nobody asked for anything at such a start: what is left to take back waits for a
+        // start that can read the list, and the record keeps it known until then.
+        if (quietStart) {
+            return;
+        }
+        if (file.error == EFBIG) {
+            throw XdgError(QString("文件太大，不像是关联列表：%1").arg(path).toStdString());
+        }
+        throw XdgError(QString("无法读取文件 %1：%2")
+                           .arg(path, platform::ReadableFile::failureReason(file.error))
+                           .toStdString());
+    }
+
+    MimeAppsList list = MimeAppsList::parse(file.bytes);
     // What was made and is gone since (the user removed it) is no longer ours to take back.
-    const RegistrationRecord recorded = RegistrationRecord::read(recordPath());
     RegistrationRecord record = recorded;
     record.madeMimeApps = record.madeMimeApps && existed;
     record.madeGroups.removeIf([&](const QByteArray& group) { return !list.hasGroup(group); });
@@ -296,6 +313,7 @@ void XdgRegistration::updateMimeApps(bool qylOn, bool mp3On) {
     if (!existed && changed) {
         record.madeMimeApps = true;
     }
+    record.listed = anyOn;
 
     // The record is written before the file it describes and emptied after it, so that a
     // failure in between never leaves lines of ours that nothing knows of.
@@ -310,7 +328,7 @@ void XdgRegistration::updateMimeApps(bool qylOn, bool mp3On) {
             writeWhole(path, list.toBytes());
         }
     }
-    if (!qylOn && !mp3On) {
+    if (!anyOn) {
         // Nothing of ours is left: what we made and someone filled since is theirs now.
         record = {};
     }

@@ -61,10 +61,16 @@ class XdgRegistration {
 
     explicit XdgRegistration(QString executablePath, XdgHomes homes = XdgHomes::fromEnvironment());
 
+    // Start: the stored choice applied again as the player starts. With both off, mimeapps.list
+    // is read only when the record says that something of ours is in it, and a list that cannot
+    // be read then is left for a later start without a word. Choice: the user has just chosen.
+    enum class Occasion { Start, Choice };
+
     // Brings the files in line with the two flags; files that already say so are left as they
     // are, and the desktop's caches are refreshed only when something changed. Raises XdgError
-    // when a file cannot be written; a file that cannot be removed is left quietly.
-    void apply(bool qylOn, bool mp3On);
+    // when a file cannot be written or mimeapps.list cannot be read; a file that cannot be
+    // removed is left quietly.
+    void apply(bool qylOn, bool mp3On, Occasion occasion = Occasion::Choice);
 
     QString desktopFilePath() const;
     QString mimePackagePath() const;
@@ -80,7 +86,7 @@ class XdgRegistration {
     static void runInstalledTool(const QString& tool, const QStringList& arguments);
 
   private:
-    void updateMimeApps(bool qylOn, bool mp3On);
+    void updateMimeApps(bool qylOn, bool mp3On, Occasion occasion);
 
     QString executablePath_;
     XdgHomes homes_;

@@ -21,6 +21,9 @@ QList<QByteArray> droppedFileNames(const QMimeData& data) {
         // and would not survive a detour through text.
         const QByteArray name =
             QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+        if (name.contains('\0')) {
+            return {};
+        }
         if (name.isEmpty() || QFileInfo(QFile::decodeName(name)).isDir()) {
             continue;
         }

@@ -10,7 +10,9 @@ namespace desktop {
 
 // The local files of a drop, as the bytes their names have on disk (also where they are not
 // UTF-8), in the drop's order. URLs of other schemes or hosts and folders are left out without a
-// word: the open dialogs offer neither.
+// word: the open dialogs offer neither. A local file whose name holds a NUL byte (%00) empties
+// the whole drop: no file can bear that name, and the system would take the part before the NUL
+// for it, so the drop is refused rather than one of its files changed for another.
 QList<QByteArray> droppedFileNames(const QMimeData& data);
 
 // What a drop on the main window does: one file is opened as by the open-one command, several as

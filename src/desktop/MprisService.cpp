@@ -297,10 +297,13 @@ void MprisService::setPosition(const QDBusObjectPath& trackId, qint64 positionMi
     }
     const qint64 target = microsecondsToUnits(positionMicroseconds);
     request(
-        [this, trackId, target](const PlayerState& s) {
-            // A call meant for another file, or outside this one, is stale and ignored.
+        [this, trackId, positionMicroseconds](const PlayerState& s) {
+            // A call meant for another file, or outside this one, is stale and ignored. The end
+            // is the length the desktop was given, in microseconds: compared in units, rounding
+            // would let almost half a unit past it through. Up to that length the target rounds
+            // to at most the length in units.
             return s.canSeek && !s.fileName.isEmpty() && trackIdFor(s.fileName) == trackId &&
-                   target <= s.length;
+                   positionMicroseconds <= unitsToMicroseconds(s.length);
         },
         [this, target](const PlayerState&) { controls_.seekTo(target); }, true);
 }

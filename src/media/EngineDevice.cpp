@@ -1,14 +1,12 @@
 #include "media/EngineDevice.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 #include "media/AudioDecoder.h"
 #include "media/CdDoor.h"
 #include "media/DeviceCommand.h"
 #include "media/FfmpegModule.h"
-#include "media/NullOutput.h"
+#include "media/OutputChoice.h"
 #include "media/PlaybackSession.h"
 
 namespace media {
@@ -93,6 +91,15 @@ int EngineDevice::openDecoderFor(const std::string& path, std::unique_ptr<AudioD
 }
 
 int EngineDevice::open(const std::string& path) {
+    {
+        const std::lock_guard<std::recursive_mutex> hold(outputLock_);
+        poll();
+        if (session_ && !followingPath_.empty() && path == followingPath_ &&
+            session_->currentEnded() && session_->followingBegun()) {
+            adoptFollowing();
+            return kOk;
+        }
+    }
     close();
     const std::lock_guard<std::recursive_mutex> hold(outputLock_);
     failureDetail_.clear();
@@ -121,6 +128,27 @@ int EngineDevice::open(const std::string& path) {
     return kOk;
 }
 
+void EngineDevice::adoptFollowing() {
+    PlaybackSession::Adopted adopted = session_->adoptFollowing();
+    // The file that ended is done with: the decoder thread left it at its end.
+    decoder_ = std::move(adopted.decoder);
+    rate_ = adopted.rate;
+    lengthUnits_ = unitsOf(adopted.estimatedFrames);
+    endKnown_ = false;
+    positionUnits_ = startUnits_ = lastReported_ = startFrame_ = 0;
+    followingPath_.clear();
+    failureDetail_.clear();
+}
+
+bool EngineDevice::resumeOutput() {
+    if (outputOpen_ && output_->usable()) {
+        idle_ = false;
+        idleTimer_.cancel();
+        return true;
+    }
+    return openOutput(rate_);
+}
+
 bool EngineDevice::openOutput(int rate) {
     idle_ = false;
     idleTimer_.cancel();
@@ -141,65 +169,23 @@ bool EngineDevice::openOutput(int rate) {
         failureDetail_ = output_->errorText();
         return false;
     }
-    // Tried in order; the first that opens is kept for every later file. After the others
-    // failed, the null output plays silently and says so once.
-    std::string reasons;
-    for (const auto& candidate : outputCandidates()) {
-        auto output = candidate.make();
-        if (output->open(rate)) {
-            if (candidate.lastResort) {
-                std::fprintf(stderr,
-                             "xingfan-player: no sound output answered (%s); playing silently\n",
-                             reasons.c_str());
-            }
-            output_ = std::move(output);
-            outputOpen_ = true;
-            outputRate_ = rate;
-            return true;
-        }
-        reasons += (reasons.empty() ? "" : "; ") + output->errorText();
+    // The first that opens is kept for every later file.
+    output_ = openPreferredOutput(
+        {options_.output, options_.paced, options_.capture, options_.makeOutput}, rate,
+        failureDetail_);
+    if (!output_) {
+        return false;
     }
-    failureDetail_ = reasons;
-    return false;
-}
-
-std::vector<EngineDevice::OutputCandidate> EngineDevice::outputCandidates() const {
-    if (options_.makeOutput) {
-        return {{options_.makeOutput, false}};
-    }
-    auto make = [this](OutputKind kind, bool lastResort = false) -> OutputCandidate {
-        if (kind == OutputKind::Null) {
-            return {[paced = options_.paced, capture = options_.capture] {
-                        return std::make_unique<NullOutput>(paced, capture);
-                    },
-                    lastResort};
-        }
-        return {[kind] { return makeOutput(kind); }, lastResort};
-    };
-    std::optional<OutputKind> forced = options_.output;
-    if (!forced) {
-        if (const char* env = std::getenv("XINGFAN_AUDIO"); env != nullptr && *env != '\0') {
-            OutputKind kind{};
-            if (parseOutputKind(env, kind)) {
-                forced = kind;
-            } else {
-                std::fprintf(stderr,
-                             "xingfan-player: XINGFAN_AUDIO=%s is not pulse, alsa or null; "
-                             "choosing the output by itself\n",
-                             env);
-            }
-        }
-    }
-    if (forced) {
-        return {make(*forced)};
-    }
-    return {make(OutputKind::Pulse), make(OutputKind::Alsa), make(OutputKind::Null, true)};
+    outputOpen_ = true;
+    outputRate_ = rate;
+    return true;
 }
 
 void EngineDevice::close() {
     finishPreparing();
     const std::lock_guard<std::recursive_mutex> hold(outputLock_);
     endSession();
+    followingPath_.clear();
     if (decoder_) {
         decoder_.reset();
         if (outputFailed_) {
@@ -211,6 +197,7 @@ void EngineDevice::close() {
     }
     outputFailed_ = false;
     positionUnits_ = lengthUnits_ = 0;
+    endKnown_ = false;
 }
 
 void EngineDevice::goIdle() {
@@ -240,8 +227,8 @@ void EngineDevice::endSession() {
 }
 
 void EngineDevice::refineLength() {
-    if (session_ && session_->endFrame() >= 0) {
-        lengthUnits_ = std::max(unitsOf(session_->endFrame()), startUnits_);
+    if (session_ && session_->currentEndFrame() >= 0) {
+        lengthUnits_ = std::max(unitsOf(session_->currentEndFrame()), startUnits_);
         endKnown_ = true;
     }
 }
@@ -266,7 +253,12 @@ void EngineDevice::poll() {
 
 std::int64_t EngineDevice::playingPosition() {
     refineLength();
-    std::int64_t units = std::max(startUnits_, unitsOf(startFrame_ + session_->framesPlayed()));
+    if (session_->currentEnded()) {
+        lastReported_ = lengthUnits_;
+        return lengthUnits_;
+    }
+    const std::int64_t heard = session_->framesHeardOfCurrent() * rate_ / sessionRate_;
+    std::int64_t units = std::max(startUnits_, unitsOf(startFrame_ + heard));
     // The true end is only reached when the output says so: until then stay short of it, even
     // when the container promised less than there is.
     units = std::min(units, lengthUnits_ - 1);
@@ -281,24 +273,113 @@ int EngineDevice::play() {
     if (outputFailed_) {
         return kErrInternal;
     }
-    if (!decoder_ || session_) {
+    if (!decoder_) {
         return kOk;
     }
-    // After an idle spell the output was closed: open it again, as it was.
-    if (!openOutput(rate_)) {
+    if (session_) {
+        if (!session_->currentEnded()) {
+            return kOk;
+        }
+        // Only the following file sounds: the open file, at its end, starts again.
+        haltSession();
+    }
+    // After an idle spell the output was closed: open it again.
+    if (!resumeOutput()) {
         outputFailed_ = true;
         return kErrInternal;
     }
     if (positionUnits_ >= lengthUnits_) {
         positionUnits_ = 0;
     }
-    startUnits_ = lastReported_ = positionUnits_;
-    startFrame_ = framesOf(positionUnits_);
-    decoder_->seek(startFrame_);
-    session_ = std::make_unique<PlaybackSession>(*decoder_, *output_, rate_, heard_, gainWord_,
-                                                 endListener_);
-    session_->start();
+    startSession(framesOf(positionUnits_), positionUnits_);
     return kOk;
+}
+
+PlaybackSession::Setup EngineDevice::sessionSetup() {
+    // Runs on the decoder thread, while no other thread opens files: every open elsewhere
+    // ends the session first.
+    auto open = [this](const std::string& path) {
+        std::unique_ptr<AudioDecoder> decoder;
+        std::string ignored;
+        if (openDecoderFor(path, decoder, ignored) != kOk) {
+            decoder.reset();
+        }
+        return decoder;
+    };
+    return {*output_, outputRate_, heard_, gainWord_, endListener_, std::move(open)};
+}
+
+void EngineDevice::startSession(std::int64_t frame, std::int64_t units) {
+    startFrame_ = frame;
+    startUnits_ = lastReported_ = units;
+    sessionRate_ = outputRate_;
+    decoder_->seek(frame);
+    session_ = std::make_unique<PlaybackSession>(sessionSetup(), *decoder_);
+    session_->setFollowing(followingPath_);
+    session_->start();
+}
+
+void EngineDevice::restartFromHeardPosition() {
+    const std::int64_t units = playingPosition();
+    const std::int64_t frame =
+        startFrame_ + session_->framesHeardOfCurrent() * rate_ / sessionRate_;
+    endSession();
+    startSession(frame, units);
+}
+
+void EngineDevice::haltSession() {
+    positionUnits_ = playingPosition();
+    endSession();
+    goIdle();
+}
+
+void EngineDevice::forceEnd(bool playing) {
+    if (session_ && session_->currentEnded()) {
+        // Already ended, with the following file sounding: that stays.
+        if (endListener_) {
+            endListener_();
+        }
+        return;
+    }
+    endSession();
+    positionUnits_ = lengthUnits_;
+    if (endListener_) {
+        endListener_();
+    }
+    if (!playing || followingPath_.empty() || !startFollowing()) {
+        goIdle();
+    }
+}
+
+bool EngineDevice::startFollowing() {
+    std::unique_ptr<AudioDecoder> following;
+    std::string ignored;
+    if (openDecoderFor(followingPath_, following, ignored) != kOk) {
+        return false;
+    }
+    sessionRate_ = outputRate_;
+    session_ = std::make_unique<PlaybackSession>(sessionSetup(), std::move(following));
+    session_->start();
+    return true;
+}
+
+void EngineDevice::setFollowing(const std::string& path) {
+    const std::lock_guard<std::recursive_mutex> hold(outputLock_);
+    if (path == followingPath_) {
+        return;
+    }
+    followingPath_ = path;
+    poll();
+    if (!session_ || outputFailed_) {
+        return;
+    }
+    if (session_->currentEnded()) {
+        // The open file has ended and what was to follow it sounds: no longer wanted.
+        haltSession();
+    } else if (!session_->setFollowing(path)) {
+        // The stream already holds what was named before.
+        restartFromHeardPosition();
+    }
 }
 
 int EngineDevice::stop() {
@@ -308,9 +389,7 @@ int EngineDevice::stop() {
         return kErrInternal;
     }
     if (session_) {
-        positionUnits_ = playingPosition();
-        endSession();
-        goIdle();
+        haltSession();
     }
     return kOk;
 }
@@ -321,18 +400,29 @@ int EngineDevice::seek(std::int64_t position) {
     if (outputFailed_) {
         return kErrInternal;
     }
-    if (session_) {
-        endSession();
-        goIdle();
-    }
+    refineLength();
+    const bool playing = session_ != nullptr;
+    // A seek to the length as it was last told is a seek to the end, whatever it turns out to be.
+    const bool toTheEnd = position >= lengthUnits_;
     if (decoder_ && position > 0 && !endKnown_) {
         // The file's own word on its length may promise more than it holds (or less): the
         // decoder makes sure of it before the position is held to it, so that a seek never
-        // lands past the true end.
+        // lands past the true end. The decoder thread lets go of the decoder first.
+        endSession();
         decoder_->confirmLength(framesOf(std::min(position, lengthUnits_)));
         lengthUnits_ = unitsOf(decoder_->estimatedFrames());
     }
-    positionUnits_ = std::clamp<std::int64_t>(position, 0, lengthUnits_);
+    const std::int64_t target =
+        toTheEnd ? lengthUnits_ : std::clamp<std::int64_t>(position, 0, lengthUnits_);
+    if (decoder_ && target == lengthUnits_) {
+        forceEnd(playing);
+        return kOk;
+    }
+    if (playing) {
+        endSession();
+        goIdle();
+    }
+    positionUnits_ = target;
     return kOk;
 }
 
@@ -358,7 +448,7 @@ int EngineDevice::length(std::int64_t& out) {
 bool EngineDevice::isPlaying(int& error) {
     poll();
     error = outputFailed_ ? kErrInternal : kOk;
-    return session_ != nullptr;
+    return session_ != nullptr && !session_->currentEnded();
 }
 
 void EngineDevice::command(const std::string& text) {
@@ -375,10 +465,10 @@ void EngineDevice::command(const std::string& text) {
         // What the output holds was mixed for the old choice; go on from the position heard now
         // so that the new choice is heard at once, not after the output's buffer.
         poll();
-        if (session_ && !outputFailed_) {
-            positionUnits_ = playingPosition();
-            endSession();
-            play();
+        // Once the open file has ended, what still sounds takes the new choice after the
+        // output's buffer.
+        if (session_ && !outputFailed_ && !session_->currentEnded()) {
+            restartFromHeardPosition();
         }
     }
 }

@@ -15,12 +15,12 @@
 #include "media/DecoderChoice.h"
 #include "media/IdleTimer.h"
 #include "media/MediaDevice.h"
+#include "media/PlaybackSession.h"
 
 namespace media {
 
 class AudioDecoder;
 class FfmpegModule;
-class PlaybackSession;
 
 // The real engine: libmpg123 or FFmpeg decoding to PulseAudio, ALSA or a paced null output.
 std::unique_ptr<MediaDevice> createEngineDevice();
@@ -31,6 +31,8 @@ std::unique_ptr<MediaDevice> createEngineDevice();
 // The output outlives the file: closing a file leaves it open, so that the next file at the same
 // rate goes out on the same connection at once. While nothing plays it rests (a sound server may
 // let the card sleep), and after a few idle seconds it is closed; the next play opens it again.
+// open() gives the output the file's rate; a following file at another rate is converted to the
+// output's rate instead, and so is the file it becomes while the output stays open.
 class EngineDevice final : public MediaDevice {
   public:
     struct Options {
@@ -73,6 +75,8 @@ class EngineDevice final : public MediaDevice {
     void command(const std::string& text) override;
     void setWaveVolume(std::uint32_t word) override;
     void setAuxVolume(std::uint32_t word) override { auxVolume_ = word; }
+    // The following file is opened by the decoder thread when it meets the end of the open file.
+    void setFollowing(const std::string& path) override;
     // Each stretch of playback gets the listener that is set when it starts.
     void setEndListener(std::function<void()> listener) override {
         endListener_ = std::move(listener);
@@ -89,14 +93,10 @@ class EngineDevice final : public MediaDevice {
     const std::string& failureDetail() const { return failureDetail_; }
     // Whether the output is open now (it stays open for a while after a file closes).
     bool outputOpen();
+    // Whether the following file has begun in the stream behind the open file.
+    bool followingBegun() const { return session_ && session_->followingBegun(); }
 
   private:
-    struct OutputCandidate {
-        std::function<std::unique_ptr<AudioOutput>()> make;
-        // Reached only when every other output failed: it says so on stderr.
-        bool lastResort;
-    };
-
     // What prepare() found for its file.
     struct Prepared {
         std::string path;
@@ -112,14 +112,30 @@ class EngineDevice final : public MediaDevice {
     // The output, open at `rate`: the one already open when it can take that rate, else opened
     // (again).
     bool openOutput(int rate);
+    // The output for play(): as it is while it works, whatever its rate; else opened again at the
+    // file's rate.
+    bool resumeOutput();
     // Nothing plays now: the output rests and closes after the idle spell.
     void goIdle();
     // Runs on the idle timer's thread.
     void closeIdleOutput();
-    // The outputs to try, in priority order: the forced one alone, or PulseAudio, ALSA, null.
-    std::vector<OutputCandidate> outputCandidates() const;
     // Takes in what the playback threads reported: the end, or a failed output.
     void poll();
+    PlaybackSession::Setup sessionSetup();
+    // Plays the open file from `frame`, reporting no position below `units`.
+    void startSession(std::int64_t frame, std::int64_t units);
+    // Plays on from what is heard now in a new session: the sound already buffered is dropped.
+    void restartFromHeardPosition();
+    // Stops playing, keeping the position heard.
+    void haltSession();
+    // A seek to the length: the end is reported at once, and, when the open file was `playing`,
+    // a following file plays at once.
+    void forceEnd(bool playing);
+    // Plays the following file from its start in a session of its own, as after the open
+    // file's last sample; false when it does not open.
+    bool startFollowing();
+    // The following file, sounding after the end of the open file, becomes the open file.
+    void adoptFollowing();
     void endSession();
     void refineLength();
     std::int64_t playingPosition();
@@ -135,6 +151,9 @@ class EngineDevice final : public MediaDevice {
     bool idle_ = false;
     std::unique_ptr<AudioDecoder> decoder_;
     std::unique_ptr<PlaybackSession> session_;
+    // The output's rate when the session started.
+    int sessionRate_ = 44100;
+    std::string followingPath_;
     std::atomic<unsigned> heard_;
     std::atomic<std::uint32_t> gainWord_{0xFFFFFFFFu};
     std::uint32_t auxVolume_ = 0xFFFFFFFFu;
@@ -144,7 +163,8 @@ class EngineDevice final : public MediaDevice {
     std::int64_t lengthUnits_ = 0;
     // The decoder met the end of the open file: the length is no longer an estimate.
     bool endKnown_ = false;
-    // The session's start, and the last position reported while it plays (never go back).
+    // The session's start (in units and in frames of the file), and the last position reported
+    // while it plays (never go back).
     std::int64_t startUnits_ = 0;
     std::int64_t startFrame_ = 0;
     std::int64_t lastReported_ = 0;

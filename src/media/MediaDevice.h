@@ -28,8 +28,10 @@ class MediaDevice {
     virtual void prepare(const std::string& likelyFile) { (void)likelyFile; }
     // Opens the file named by `path` (bytes exactly as the file system has them), stopped at
     // position 0. An open file is closed first; after a failure no file is open.
+    // The one exception: the file named to setFollowing() that already sounds after the end of
+    // the open file is kept as it plays (see there).
     virtual int open(const std::string& path) = 0;
-    // Closes the open file; does nothing when none is open.
+    // Closes the open file (and forgets what follows it); does nothing when none is open.
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
 
@@ -38,6 +40,9 @@ class MediaDevice {
     // Stops and keeps the position.
     virtual int stop() = 0;
     // Moves to `position` (clamped into 0..length) and leaves the device stopped there.
+    // A move to the length ends the file at once: the end listener is called before seek()
+    // returns, sound still buffered is dropped, and when the device was playing, the following
+    // file (setFollowing) starts at once, as after the last sample.
     virtual int seek(std::int64_t position) = 0;
     // The current position: smooth and monotonic while playing, equal to the length at the end.
     virtual int position(std::int64_t& out) = 0;
@@ -54,10 +59,35 @@ class MediaDevice {
     virtual void setAuxVolume(std::uint32_t word) = 0;
 
     // `listener` is called once each time playback of the open file reaches its end, on a thread
-    // of the device's own: it must only hand the news on (post it to the GUI thread). Replaces
-    // the listener given before; an empty one stops the calls. Devices without such news ignore
-    // it.
+    // of the device's own, or on the caller's thread inside seek() (a move to the length) and
+    // inside open() (a following file kept when its own end has come already): it must only
+    // hand the news on (post it to the GUI thread). Replaces the listener given before; an empty
+    // one stops the calls. Devices without such news ignore it.
     virtual void setEndListener(std::function<void()> listener) { (void)listener; }
+
+    // Names the file that will be opened when the open file ends, so that it plays without a
+    // gap: `path` exactly as open() will be given it (the open file's own path for a repeat);
+    // empty when nothing follows. The name belongs to the open file: open() of another file and
+    // close() forget it. The same name again changes nothing.
+    //
+    // While the open file plays, the device opens and decodes the following file ahead and
+    // plays its first sample right after the open file's last one, in the same output stream
+    // (another rate or channel count is converted). The open file then ends as it would
+    // without it, only the news comes as soon as its last sample has gone to the output: the
+    // end listener is called, and the open file stands at its end (not playing, position equal
+    // to the length) while the following file sounds. Then:
+    //  - open() of exactly that path keeps it: kOk, and the device is that file, playing, its
+    //    position counting from its first sound heard (0 while the last sound of the ended file
+    //    still plays out). play() then changes nothing. Name the file after it only now: a
+    //    setFollowing() before this open() names what follows the ended file.
+    //  - anything else silences it: open() of another file, close(), stop(), a seek other than
+    //    to the length, play() (which starts the ended file again from 0), setFollowing() with
+    //    another path or empty.
+    // Before the end, stop() and a seek drop what was decoded ahead, and a new name replaces
+    // the old one, without a sound of the old one; the name stays until open() or close(). A
+    // file that cannot be opened is not played: the open file ends as without it, and open() of
+    // that file reports the error.
+    virtual void setFollowing(const std::string& path) { (void)path; }
 };
 
 }  // namespace media

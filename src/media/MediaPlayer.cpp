@@ -39,8 +39,12 @@ std::string effectiveName(const std::string& name) {
 }  // namespace
 
 void MediaPlayer::Open() {
-    device_->close();
+    // The device closes the open file itself, unless it keeps the one that follows it.
     check(device_->open(effectiveName(fileName_)));
+}
+
+void MediaPlayer::setFollowing(const std::string& fileName) {
+    device_->setFollowing(effectiveName(fileName));
 }
 
 void MediaPlayer::prepare(const std::string& fileName) {

@@ -44,7 +44,12 @@ class MediaPlayer {
 
     // Closes an open device, then opens FileName(), stopped at 0. A leading blank (the command
     // line adds one) is ignored when the name as given does not exist.
+    // When FileName() was named to setFollowing() and already sounds after the end of the file
+    // that was open, it is kept as it plays (MediaDevice::setFollowing): Mode() is then Playing.
     void Open();
+    // The file that follows the open one, so that it plays without a gap (empty: none); see
+    // MediaDevice::setFollowing.
+    void setFollowing(const std::string& fileName);
     // A hint that a file of this name will be opened soon, so that the device can start on it in
     // the background (see MediaDevice::prepare). Changes nothing that can be seen.
     void prepare(const std::string& fileName);

@@ -7,13 +7,15 @@
 #include "media/AudioDecoder.h"
 #include "media/AudioOutput.h"
 #include "media/ChannelMixer.h"
+#include "media/Resampler.h"
 
 namespace media {
 
 namespace {
 
 // Decoded sound kept ahead of the output. Gains apply after the ring, so its size only costs
-// memory; a large one lets the decoder sleep long (it refills when half is free).
+// memory; a large one lets the decoder sleep long (it refills when half is free), and gives the
+// following file time to open before the output runs dry.
 constexpr double kRingSeconds = 1.0;
 // How long the output rests while the ring is empty (only at the start or when decoding lags).
 constexpr auto kOutputRest = std::chrono::milliseconds(2);
@@ -54,23 +56,34 @@ void PlaybackSession::ClockSnapshot::read(std::int64_t& played, std::int64_t& wr
     }
 }
 
-PlaybackSession::PlaybackSession(AudioDecoder& decoder, AudioOutput& output, int rate,
-                                 const std::atomic<unsigned>& heard,
-                                 const std::atomic<std::uint32_t>& gainWord,
-                                 std::function<void()> onEnd)
-    : decoder_(decoder),
-      output_(output),
-      rate_(rate),
-      heard_(heard),
-      gainWord_(gainWord),
-      onEnd_(std::move(onEnd)),
-      ring_(static_cast<std::size_t>(2 * kRingSeconds * rate)),
-      maxExtrapolationNs_(2 * static_cast<std::int64_t>(output.blockFrames()) * 1'000'000'000 /
-                              rate +
-                          kExtrapolationSlackNs) {}
+PlaybackSession::PlaybackSession(const Setup& setup, AudioDecoder* first, bool firstIsCurrent)
+    : output_(setup.output),
+      rate_(setup.outputRate),
+      heard_(setup.heard),
+      gainWord_(setup.gainWord),
+      onEnd_(setup.onEnd),
+      open_(setup.open),
+      first_(first),
+      ring_(static_cast<std::size_t>(2 * kRingSeconds * setup.outputRate)),
+      maxExtrapolationNs_(2 * static_cast<std::int64_t>(setup.output.blockFrames()) *
+                              1'000'000'000 / setup.outputRate +
+                          kExtrapolationSlackNs),
+      adopted_(firstIsCurrent ? 1 : 0),
+      current_(firstIsCurrent ? 0 : -1) {}
+
+PlaybackSession::PlaybackSession(const Setup& setup, AudioDecoder& current)
+    : PlaybackSession(setup, &current, true) {}
+
+PlaybackSession::PlaybackSession(const Setup& setup, std::unique_ptr<AudioDecoder> following)
+    : PlaybackSession(setup, following.get(), false) {
+    followingRate_ = following->sampleRate();
+    followingEstimate_ = following->estimatedFrames();
+    following_ = std::move(following);
+}
 
 PlaybackSession::~PlaybackSession() {
     stop();
+    delete request_.exchange(nullptr);
 }
 
 void PlaybackSession::start() {
@@ -94,22 +107,138 @@ void PlaybackSession::stop() {
     output_.flush();
 }
 
-void PlaybackSession::decodeLoop() {
-    std::vector<float> block;
-    while (!stopping_.load(std::memory_order_acquire)) {
-        block.clear();
-        if (!decoder_.decode(block)) {
-            endFrame_.store(decoder_.nextFrame(), std::memory_order_release);
-            decoderDone_.store(true, std::memory_order_release);
+bool PlaybackSession::setFollowing(const std::string& path) {
+    const std::unique_ptr<std::string> before(request_.exchange(nullptr));
+    if (requested_ && !before) {
+        requested_ = false;
+        return false;
+    }
+    requested_ = !path.empty();
+    if (requested_) {
+        request_.store(new std::string(path));
+        wakeDecoder();
+    }
+    return true;
+}
+
+bool PlaybackSession::currentEnded() const {
+    return ended_.load(std::memory_order_acquire) > current_;
+}
+
+bool PlaybackSession::followingBegun() const {
+    return begun_.load(std::memory_order_acquire) > current_ + 1;
+}
+
+PlaybackSession::Adopted PlaybackSession::adoptFollowing() {
+    ++current_;
+    currentStart_ = current_ == 0 ? 0 : nextStart_.load(std::memory_order_acquire);
+    requested_ = false;
+    Adopted adopted{std::move(following_), followingRate_, followingEstimate_};
+    adopted_.fetch_add(1);
+    reportEnds();
+    return adopted;
+}
+
+std::int64_t PlaybackSession::currentEndFrame() const {
+    return current_ < 0 ? -1 : endFrames_[current_ & 1].load(std::memory_order_acquire);
+}
+
+void PlaybackSession::reportEnds() {
+    for (;;) {
+        std::int64_t reported = reported_.load();
+        if (reported >= ended_.load() || reported >= adopted_.load()) {
             return;
         }
-        std::size_t done = 0;
-        while (done < block.size()) {
-            done += ring_.write(block.data() + done, block.size() - done);
-            if (done < block.size() && !waitForRoom()) {
+        // Both the output thread and the adopting GUI thread come here; one of them reports.
+        if (reported_.compare_exchange_strong(reported, reported + 1) && onEnd_) {
+            onEnd_();
+        }
+    }
+}
+
+void PlaybackSession::decodeLoop() {
+    const auto converterFrom = [this](int rate) {
+        return rate == rate_ ? nullptr : std::make_unique<Resampler>(rate, rate_);
+    };
+    AudioDecoder* decoder = first_;
+    std::unique_ptr<Resampler> converter = converterFrom(decoder->sampleRate());
+    std::int64_t segment = 0;
+    std::vector<float> block;
+    std::vector<float> converted;
+    while (!stopping_.load(std::memory_order_acquire)) {
+        block.clear();
+        if (decoder->decode(block)) {
+            if (converter) {
+                converted.clear();
+                converter->push(block.data(), block.size() / 2, converted);
+                block.swap(converted);
+            }
+            if (!put(block.data(), block.size() / 2)) {
+                return;
+            }
+            continue;
+        }
+        endFrames_[segment & 1].store(decoder->nextFrame(), std::memory_order_release);
+        if (converter) {
+            block.clear();
+            converter->finish(block);
+            if (!put(block.data(), block.size() / 2)) {
                 return;
             }
         }
+        decoder = takeFollowing(segment);
+        if (decoder == nullptr) {
+            return;
+        }
+        ++segment;
+        converter = converterFrom(decoder->sampleRate());
+    }
+}
+
+bool PlaybackSession::put(const float* samples, std::size_t frames) {
+    const std::size_t count = 2 * frames;
+    std::size_t done = 0;
+    while (done < count) {
+        done += ring_.write(samples + done, count - done);
+        if (done < count && !waitForRoom()) {
+            return false;
+        }
+    }
+    queued_ += static_cast<std::int64_t>(frames);
+    return true;
+}
+
+AudioDecoder* PlaybackSession::takeFollowing(std::int64_t segment) {
+    for (;;) {
+        const std::uint32_t ticket = doorbell_.load();
+        if (stopping_.load()) {
+            return nullptr;
+        }
+        if (request_.load() != nullptr) {
+            // The tail is held while the file opens, so that the output does not end the
+            // session meanwhile.
+            int tail = kOpen;
+            if (!tail_.compare_exchange_strong(tail, kDecoding) && tail == kClosed) {
+                return nullptr;
+            }
+            const std::unique_ptr<std::string> path(request_.exchange(nullptr));
+            std::unique_ptr<AudioDecoder> next = path && open_ ? open_(*path) : nullptr;
+            if (!next) {
+                continue;  // a file that does not open is not played
+            }
+            endFrames_[(segment + 1) & 1].store(-1, std::memory_order_relaxed);
+            followingRate_ = next->sampleRate();
+            followingEstimate_ = next->estimatedFrames();
+            following_ = std::move(next);
+            nextStart_.store(queued_, std::memory_order_relaxed);
+            begun_.fetch_add(1, std::memory_order_release);
+            return following_.get();
+        }
+        int tail = kDecoding;
+        if (!tail_.compare_exchange_strong(tail, kOpen) && tail == kClosed) {
+            return nullptr;
+        }
+        doorbell_.wait(ticket);
     }
 }
 
@@ -134,20 +263,43 @@ void PlaybackSession::publishClock(std::int64_t written, std::int64_t latency) {
     clock_.publish(std::max<std::int64_t>(0, written - latency), written, nowNanoseconds());
 }
 
+void PlaybackSession::noteHandOver(std::int64_t written) {
+    const std::int64_t begun = begun_.load(std::memory_order_acquire);
+    if (begun > ended_.load(std::memory_order_relaxed) + 1 &&
+        written >= nextStart_.load(std::memory_order_relaxed)) {
+        segmentEnded();
+    }
+}
+
+void PlaybackSession::segmentEnded() {
+    ended_.fetch_add(1);
+    reportEnds();
+}
+
 void PlaybackSession::outputLoop() {
     std::vector<float> block(2 * std::max<std::size_t>(1, output_.blockFrames()));
     std::int64_t written = 0;
     // The gain goes to the device when it can take it, else into the samples.
     std::uint32_t gain = ~gainWord_.load(std::memory_order_relaxed);
     bool deviceGain = false;
+    // The decoder has let go: what is left in the ring is the last of the session.
+    bool closing = false;
     publishClock(0, 0);
     while (!stopping_.load(std::memory_order_acquire)) {
-        // Read the decoder's flag before the ring, so that an empty ring after it means the end.
-        const bool decoderDone = decoderDone_.load(std::memory_order_acquire);
+        noteHandOver(written);
+        // Read the tail before the ring, so that an empty ring after it means the decoder had
+        // nothing more then.
+        const int tail = tail_.load(std::memory_order_acquire);
         const std::size_t frames = ring_.read(block.data(), block.size()) / 2;
         if (frames == 0) {
-            if (!decoderDone) {
-                std::this_thread::sleep_for(kOutputRest);
+            if (!closing) {
+                int open = kOpen;
+                if (tail == kOpen && tail_.compare_exchange_strong(open, kClosed)) {
+                    closing = true;
+                    wakeDecoder();
+                } else {
+                    std::this_thread::sleep_for(kOutputRest);
+                }
                 continue;
             }
             if (!output_.drain()) {
@@ -157,9 +309,7 @@ void PlaybackSession::outputLoop() {
             }
             publishClock(written, 0);
             finished_.store(true, std::memory_order_release);
-            if (onEnd_) {
-                onEnd_();
-            }
+            segmentEnded();
             return;
         }
         if (decoderWaiting_.load() && ring_.available() <= ring_.capacity() / 2) {
@@ -177,6 +327,7 @@ void PlaybackSession::outputLoop() {
         }
         written += static_cast<std::int64_t>(frames);
         publishClock(written, output_.latencyFrames());
+        noteHandOver(written);
     }
 }
 
@@ -191,6 +342,10 @@ std::int64_t PlaybackSession::framesPlayed() const {
     const std::int64_t since =
         std::clamp<std::int64_t>(nowNanoseconds() - at, 0, maxExtrapolationNs_);
     return std::min(written, played + since * rate_ / 1'000'000'000);
+}
+
+std::int64_t PlaybackSession::framesHeardOfCurrent() const {
+    return std::max<std::int64_t>(0, framesPlayed() - currentStart_);
 }
 
 }  // namespace media

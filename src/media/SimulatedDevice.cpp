@@ -13,16 +13,47 @@ void SimulatedDevice::setOpenError(const std::string& path, int code) {
 }
 
 void SimulatedDevice::advance(std::int64_t units) {
+    if (followingSounds_) {
+        // Nobody has kept it: it plays out and is gone.
+        followingPosition_ = std::min(followingLength_, followingPosition_ + units);
+        followingSounds_ = followingPosition_ < followingLength_;
+        return;
+    }
     if (!open_ || !playing_) {
         return;
     }
     const std::int64_t end = std::max<std::int64_t>(0, length_ - stopShort_);
+    const std::int64_t left = end - position_;
     position_ = std::min(end, position_ + units);
     if (position_ == end) {
         playing_ = false;
-        if (end == length_ && endListener_) {
-            endListener_();
+        if (end == length_) {
+            startFollowing(units - left);
+            if (endListener_) {
+                endListener_();
+            }
         }
+    }
+}
+
+void SimulatedDevice::startFollowing(std::int64_t units) {
+    if (following_.empty() || openErrors_.count(following_) != 0) {
+        return;
+    }
+    const auto file = lengths_.find(following_);
+    if (file == lengths_.end()) {
+        return;
+    }
+    followingLength_ = file->second;
+    followingPosition_ = std::clamp<std::int64_t>(units, 0, followingLength_);
+    followingSounds_ = followingPosition_ < followingLength_;
+}
+
+void SimulatedDevice::setFollowing(const std::string& path) {
+    calls_.push_back(path.empty() ? "follow" : "follow " + path);
+    if (path != following_) {
+        following_ = path;
+        followingSounds_ = false;
     }
 }
 
@@ -34,6 +65,16 @@ void SimulatedDevice::clearRecords() {
 }
 
 int SimulatedDevice::open(const std::string& path) {
+    if (followingSounds_ && path == following_) {
+        calls_.push_back("open " + path);
+        openPath_ = path;
+        length_ = followingLength_;
+        position_ = followingPosition_;
+        playing_ = true;
+        following_.clear();
+        followingSounds_ = false;
+        return kOk;
+    }
     close();
     calls_.push_back("open " + path);
     if (const auto error = openErrors_.find(path); error != openErrors_.end()) {
@@ -52,6 +93,8 @@ int SimulatedDevice::open(const std::string& path) {
 }
 
 void SimulatedDevice::close() {
+    following_.clear();
+    followingSounds_ = false;
     if (!open_) {
         return;
     }
@@ -68,6 +111,7 @@ int SimulatedDevice::play() {
     if (failure_ != kOk) {
         return failure_;
     }
+    followingSounds_ = false;
     if (position_ >= length_) {
         position_ = 0;
     }
@@ -80,6 +124,7 @@ int SimulatedDevice::stop() {
     if (failure_ != kOk) {
         return failure_;
     }
+    followingSounds_ = false;
     playing_ = false;
     return kOk;
 }
@@ -89,8 +134,20 @@ int SimulatedDevice::seek(std::int64_t position) {
     if (failure_ != kOk) {
         return failure_;
     }
+    const bool wasPlaying = playing_;
     playing_ = false;
     position_ = std::clamp<std::int64_t>(position, 0, length_);
+    if (!open_ || position_ < length_) {
+        followingSounds_ = false;
+        return kOk;
+    }
+    // At the length: the end, at once; a following file that sounds already plays on.
+    if (wasPlaying && !followingSounds_) {
+        startFollowing(0);
+    }
+    if (endListener_) {
+        endListener_();
+    }
     return kOk;
 }
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -73,6 +74,51 @@ int ReadableFile::release() {
     const int fd = fd_;
     fd_ = -1;
     return fd;
+}
+
+SmallFile readSmallFile(const QByteArray& path, qint64 limit) {
+    SmallFile result;
+    const ReadableFile file(path);
+    if (!file.isOpen()) {
+        result.error = file.error();
+        return result;
+    }
+    struct stat info {};
+    if (::fstat(file.descriptor(), &info) != 0) {
+        result.error = errno;
+        return result;
+    }
+    if (info.st_size > limit) {
+        result.error = EFBIG;
+        return result;
+    }
+    // One byte beyond the limit tells a file that grew since the look at its size.
+    QByteArray bytes(qsizetype(std::min<qint64>(info.st_size, limit) + 1), Qt::Uninitialized);
+    qsizetype got = 0;
+    for (;;) {
+        if (got == bytes.size()) {
+            if (got > limit) {
+                result.error = EFBIG;
+                return result;
+            }
+            bytes.resize(qsizetype(std::min<qint64>(limit + 1, 2 * bytes.size())));
+        }
+        const ssize_t n = ::read(file.descriptor(), bytes.data() + got, size_t(bytes.size() - got));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            result.error = errno;
+            return result;
+        }
+        if (n == 0) {
+            break;
+        }
+        got += n;
+    }
+    bytes.truncate(got);
+    result.bytes = std::move(bytes);
+    return result;
 }
 
 QString ReadableFile::failureReason(int error) {

@@ -36,4 +36,15 @@ class ReadableFile {
     int error_ = 0;
 };
 
+// The bytes of a small file, or why there are none.
+struct SmallFile {
+    QByteArray bytes;
+    // 0, an error of ReadableFile, or EFBIG when the file holds more than the limit.
+    int error = 0;
+};
+
+// Reads all of `path` through ReadableFile, so that a FIFO or a device never keeps the caller
+// waiting, when it holds at most `limit` bytes; a larger file is not read at all.
+SmallFile readSmallFile(const QByteArray& path, qint64 limit);
+
 }  // namespace platform

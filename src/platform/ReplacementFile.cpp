@@ -81,6 +81,11 @@ int ReplacementFile::open() {
     }
     struct stat old {};
     const bool replacing = ::stat(target_.constData(), &old) == 0;
+    // The rename needs only the folder's permission: a file the user made read-only would be
+    // replaced all the same. Whoever may not write the file may not replace it either.
+    if (replacing && ::faccessat(AT_FDCWD, target_.constData(), W_OK, AT_EACCESS) != 0) {
+        return errno;
+    }
     const QByteArray prefix =
         folderOf(target_) + "/.xingfan-" + QByteArray::number(::getpid()) + '-';
     for (int attempt = 0; fd_ < 0; ++attempt) {

@@ -24,7 +24,9 @@ class ReplacementFile {
 
     // The file that commit() replaces.
     const QByteArray& target() const { return target_; }
-    // Creates the temporary file; it gets the mode of the file it replaces. 0 or the errno.
+    // Creates the temporary file; it gets the mode of the file it replaces. An existing file
+    // that this process may not write is not replaced: EACCES (or the errno of the check).
+    // 0 or the errno.
     int open();
     // Writes all of `data`. 0 or the errno.
     int write(const char* data, qsizetype size);

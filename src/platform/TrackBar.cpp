@@ -57,6 +57,15 @@ void TrackBar::setMax(int value) {
     update();
 }
 
+void TrackBar::showState(int min, int max, int position) {
+    if (min == min_ && max == max_ && position == position_) {
+        return;
+    }
+    min_ = std::min(min, max);
+    max_ = max;
+    store(position);
+}
+
 void TrackBar::setSelStart(int value) {
     selStart_ = value;
     update();

@@ -27,6 +27,8 @@ class TrackBar : public QWidget {
     void setMin(int value);
     void setMax(int value);
     void setPosition(int value);
+    // Shows a range and position whose rules were kept elsewhere, without running onChange.
+    void showState(int min, int max, int position);
 
     int SelStart() const { return selStart_; }
     int SelEnd() const { return selEnd_; }

@@ -1,33 +1,29 @@
 #include "player/DesktopControls.h"
 
-#include <QDBusConnection>
-#include <QTimer>
-#include <QToolButton>
-#include <cstdio>
+#include <utility>
 
-#include "desktop/MprisService.h"
 #include "media/MediaPlayer.h"
-#include "platform/TrackBar.h"
-#include "player/MainWindow.h"
-#include "player/PlaybackSupport.h"
+#include "playback/PlaybackModel.h"
 
-DesktopControls::DesktopControls(MainWindow& window, media::MediaPlayer& player)
-    : window_(window), player_(player) {}
+DesktopControls::DesktopControls(playback::PlaybackModel& playback, media::MediaPlayer& player,
+                                 Window window)
+    : playback_(playback), player_(player), window_(std::move(window)) {}
 
 desktop::PlayerState DesktopControls::state() const {
     desktop::PlayerState state;
-    // The buttons' own states tell what plays; whether the user can press them now also
-    // depends on the window, which the playlist and about windows disable.
-    state.status = desktop::statusFromButtons(window_.meplay2->isEnabledTo(&window_),
-                                              window_.meplay3->isEnabledTo(&window_));
-    state.canPlay = window_.meplay1->isEnabled();
-    state.canPause = window_.meplay2->isEnabled();
-    state.canStop = window_.meplay3->isEnabled();
-    state.canGoPrevious = window_.meplay4->isEnabled();
-    state.canGoNext = window_.meplay5->isEnabled();
-    state.canSeek = window_.Track->isEnabled();
-    state.canSetVolume = window_.TrackBar2->isEnabled();
-    state.canQuit = window_.isEnabled();
+    const playback::CommandStates& commands = playback_.commands();
+    // The commands tell what plays; whether the user can give them now also depends on the
+    // window, which the playlist and about windows disable.
+    state.status = desktop::statusFromButtons(commands.pause, commands.stop);
+    const bool enabled = window_.enabled();
+    state.canPlay = commands.play && enabled;
+    state.canPause = commands.pause && enabled;
+    state.canStop = commands.stop && enabled;
+    state.canGoPrevious = commands.previous && enabled;
+    state.canGoNext = commands.next && enabled;
+    state.canSeek = playback_.progressBar().enabled() && enabled;
+    state.canSetVolume = window_.volumeBarEnabled() && enabled;
+    state.canQuit = enabled;
     state.fileName = QByteArray::fromStdString(player_.FileName());
     media::MediaDevice& device = player_.device();
     if (device.isOpen()) {
@@ -39,73 +35,44 @@ desktop::PlayerState DesktopControls::state() const {
             state.position = value;
         }
     }
-    state.volumeBarPosition = window_.TrackBar2->Position();
+    state.volumeBarPosition = window_.volumeBarPosition();
     return state;
 }
 
-void DesktopControls::run(void (MainWindow::*routine)()) {
-    MainWindow& window = window_;
-    window.runReported([&window, routine] { (window.*routine)(); });
+void DesktopControls::run(void (playback::PlaybackModel::*routine)()) {
+    playback::PlaybackModel& playback = playback_;
+    window_.runReported([&playback, routine] { (playback.*routine)(); });
 }
 
 void DesktopControls::play() {
-    run(&MainWindow::play);
+    run(&playback::PlaybackModel::play);
 }
 void DesktopControls::pause() {
-    run(&MainWindow::pause);
+    run(&playback::PlaybackModel::pause);
 }
 void DesktopControls::stop() {
-    run(&MainWindow::stop);
+    run(&playback::PlaybackModel::stop);
 }
 void DesktopControls::next() {
-    run(&MainWindow::next);
+    run(&playback::PlaybackModel::next);
 }
 void DesktopControls::previous() {
-    run(&MainWindow::previous);
+    run(&playback::PlaybackModel::previous);
 }
 void DesktopControls::raise() {
-    run(&MainWindow::bringToFront);
+    window_.raise();
 }
 void DesktopControls::quit() {
-    run(&MainWindow::exitProgram);
+    window_.quit();
 }
 
-// A step of the user on the bar: its change routine runs, reported as a drag's would be.
+// A step of the user on the bar: the seek it makes is reported as a drag's would be.
 void DesktopControls::seekTo(qint64 units) {
-    window_.Track->userMoveTo(playback::toBarValue(units));
+    const int position = playback::toBarValue(units);
+    playback::PlaybackModel& playback = playback_;
+    window_.runReported([&playback, position] { playback.moveProgressBar(position); });
 }
 
 void DesktopControls::setVolumeBarPosition(int position) {
-    window_.TrackBar2->userMoveTo(position);
-}
-
-// ---- The main window's side ----------------------------------------------------------------
-
-void MainWindow::offerMediaControls() {
-    offerMediaControls(QDBusConnection::sessionBus());
-}
-
-void MainWindow::offerMediaControls(const QDBusConnection& bus) {
-    mediaControls_.reset();
-    if (!desktopControls_) {
-        desktopControls_ = std::make_unique<DesktopControls>(*this, MediaPlayer);
-    }
-    mediaControls_ = desktop::startMprisService(*desktopControls_, bus, stderr);
-    if (stateChangeNotice_ == nullptr) {
-        // Every change of one turn of the event loop is told once, after it.
-        stateChangeNotice_ = new QTimer(this);
-        stateChangeNotice_->setSingleShot(true);
-        stateChangeNotice_->setInterval(0);
-        connect(stateChangeNotice_, &QTimer::timeout, this, [this] {
-            if (mediaControls_) {
-                mediaControls_->refresh();
-            }
-        });
-    }
-}
-
-void MainWindow::noteStateChange() {
-    if (mediaControls_ && stateChangeNotice_ != nullptr && !stateChangeNotice_->isActive()) {
-        stateChangeNotice_->start();
-    }
+    window_.moveVolumeBar(position);
 }

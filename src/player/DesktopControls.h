@@ -1,19 +1,36 @@
 #pragma once
 
+#include <functional>
+
 #include "desktop/PlayerControls.h"
 
-class MainWindow;
 namespace media {
 class MediaPlayer;
 }
+namespace playback {
+class PlaybackModel;
+}
 
-// The main window as the desktop's media controls see it. Each command runs the routine of the
-// button it stands for, as a click does; the state is read from the window's controls and, for
-// the file's length and position, straight from the device, so that reading it leaves the media
-// player's error code as the window's own commands left it.
+// The player as the desktop's media controls see it. Each command runs the player's routine of
+// the button it stands for, as a click does; what can be pressed is what the player's command
+// states allow while the window takes clicks. The file's length and position are read straight
+// from the device, so that reading them leaves the media player's error code as the commands
+// left it.
 class DesktopControls : public desktop::PlayerControls {
   public:
-    DesktopControls(MainWindow& window, media::MediaPlayer& player);
+    // What the window adds: whether it takes clicks now, its volume bar, coming to the front,
+    // the exit, and the report of a command that failed.
+    struct Window {
+        std::function<bool()> enabled;
+        std::function<int()> volumeBarPosition;
+        std::function<bool()> volumeBarEnabled;
+        std::function<void(int)> moveVolumeBar;
+        std::function<void()> raise;
+        std::function<void()> quit;
+        std::function<void(const std::function<void()>&)> runReported;
+    };
+
+    DesktopControls(playback::PlaybackModel& playback, media::MediaPlayer& player, Window window);
 
     desktop::PlayerState state() const override;
 
@@ -28,8 +45,9 @@ class DesktopControls : public desktop::PlayerControls {
     void quit() override;
 
   private:
-    void run(void (MainWindow::*routine)());
+    void run(void (playback::PlaybackModel::*routine)());
 
-    MainWindow& window_;
+    playback::PlaybackModel& playback_;
     media::MediaPlayer& player_;
+    Window window_;
 };

@@ -16,10 +16,10 @@ bool MainWindow::takesInput() const {
 void MainWindow::playDroppedFiles(const QList<QByteArray>& names) {
     switch (desktop::mainWindowDropKind(names)) {
         case desktop::MainWindowDropKind::OpenOne:
-            openOne(names.first());
+            playback_.openOne(names.first());
             break;
         case desktop::MainWindowDropKind::OpenSeveral:
-            openSeveral(names);
+            playback_.openSeveral(names);
             break;
         case desktop::MainWindowDropKind::Nothing:
             break;

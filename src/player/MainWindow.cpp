@@ -14,8 +14,8 @@
 #include "platform/FixedPalette.h"
 #include "platform/TrackBar.h"
 #include "player/DesktopControls.h"
-#include "player/EndOfFileNotice.h"
 #include "player/Pictures.h"
+#include "playlist/PlaylistWindow.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ MainWindow::MainWindow(media::MediaPlayer& player, platform::Dialogs& dialogs,
       playlist(playlist),
       loadRecord_(loadRecord),
       door_(player),
-      commandLine_(std::move(commandLine)) {
+      playback_(player, playlist, dialogs, std::move(commandLine), this) {
     setObjectName("Form1");
     setWindowTitle(QStringLiteral("星帆mp3播放器"));
     // A fixed border with the system menu and the minimise box, no maximise box.
@@ -52,14 +52,17 @@ MainWindow::MainWindow(media::MediaPlayer& player, platform::Dialogs& dialogs,
     setAcceptDrops(true);
     // Client area plus menu bar, and nothing can resize it.
     layout()->setSizeConstraint(QLayout::SetFixedSize);
-    listenForEndOfFile();
+    connect(&playback_, &playback::PlaybackModel::changed, this, [this] {
+        render();
+        noteStateChange();
+    });
+    connect(&playback_, &playback::PlaybackModel::timerSwitched, this, &MainWindow::switchTimer);
+    render();
     FormCreate();
 }
 
 MainWindow::~MainWindow() {
     Timer->stop();
-    endOfFileNotice_->detach();
-    MediaPlayer.setEndListener({});
 }
 
 void MainWindow::setWindows(PlaylistWindow* playlistWindow, AboutWindow* aboutWindow,
@@ -67,14 +70,6 @@ void MainWindow::setWindows(PlaylistWindow* playlistWindow, AboutWindow* aboutWi
     playlistWindow_ = playlistWindow;
     aboutWindow_ = aboutWindow;
     associationWindow_ = associationWindow;
-}
-
-bool MainWindow::repeatOneArmed() const {
-    return Track->SelEnd() != 0;
-}
-
-bool MainWindow::loopAll() const {
-    return N28->isChecked();
 }
 
 bool MainWindow::muted() const {
@@ -141,9 +136,7 @@ void MainWindow::connectHandlers() {
     onChoose(N27, &MainWindow::N27Click);
     onChoose(N26, &MainWindow::N26Click);
 
-    // A change made by the program runs the handler nested in the setter, and its failure goes
-    // back to whoever set the bar; a change made by the user is a handler of its own.
-    Track->onChange = [this] { TrackChange(); };
+    // The player makes its own changes to the progress bar; the window hears only the user's.
     Track->onUserChange = [this] { runReported([this] { TrackChange(); }); };
     TrackBar2->onChange = [this] { TrackBar2Change(); };
     TrackBar2->onUserChange = [this] { runReported([this] { TrackBar2Change(); }); };
@@ -163,14 +156,12 @@ void MainWindow::startUp() {
             button->setIcon(pictures::buttonIcon(ImageList1.value(index)));
         }
 
-        playMode_ = PlayMode::None;
+        // The player starts with nothing loaded, not paused and repeat-one off.
         selectLeftChannelAtStart();
-        paused_ = false;
-        repeatOne_ = false;
         // A missing or unreadable background file leaves the built-in picture and is no failure.
         loadBackground();
         readSettings();
-        playCommandLineFile();
+        playback_.playCommandLineFile();
     } catch (...) {
     }
 }
@@ -181,15 +172,28 @@ void MainWindow::runReported(const std::function<void()>& handler) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (!exiting_) {
+    if (!playback_.exiting()) {
         bool mayClose = false;
         runReported([this, &mayClose] { mayClose = runExitSequence(); });
         if (!mayClose) {
             event->ignore();
             return;
         }
-        exiting_ = true;
+        playback_.setExiting();
     }
     event->accept();
     QApplication::quit();
+}
+
+// The playlist window hides, this one takes input again, and the entry plays.
+void MainWindow::playEntry(int index) {
+    setEnabled(true);
+    if (playlistWindow_ != nullptr) {
+        playlistWindow_->hide();
+    }
+    playback_.playEntry(index);
+}
+
+void MainWindow::playCommandLinePlaylist() {
+    playback_.playCommandLinePlaylist();
 }

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "about/CdDoorControl.h"
+#include "playback/PlaybackModel.h"
 #include "player/MainWindowControls.h"
-#include "player/PlayMode.h"
 #include "playlist/PlaylistPlayer.h"
 
 namespace media {
@@ -22,9 +22,6 @@ namespace playlist {
 class PlaylistModel;
 class PlaylistLoadRecord;
 }  // namespace playlist
-namespace playback {
-class EndOfFileNotice;
-}
 namespace desktop {
 class MprisService;
 }
@@ -35,12 +32,11 @@ class PlaylistWindow;
 class AboutWindow;
 class AssociationWindow;
 
-// The player's main window: what is loaded, how it plays, and the commands of its buttons and
-// menus. The routines below carry the logic; the design-named handlers at the end are the edge
-// that buttons and menu items call, one line each (MainWindowHandlers.cpp). The routines are
-// defined in the files of the subsystem they belong to: player/ (opening and playing,
-// transport, end of file, progress, track menu, close all, the other windows), audio/ (volume,
-// mute, channels) and settings/ (settings, background, exit).
+// The player's main window. Playback lives in the playback model, which the window holds: the
+// window's controls show the model's state, drawn anew after each change, and the design-named
+// handlers at the end are the edge that buttons and menu items call, one line each
+// (MainWindowHandlers.cpp). Volume, mute and channels are defined in audio/, settings, the
+// background and the exit in settings/.
 class MainWindow : public QMainWindow, public MainWindowControls, public playlist::PlaylistPlayer {
     Q_OBJECT
   public:
@@ -56,60 +52,9 @@ class MainWindow : public QMainWindow, public MainWindowControls, public playlis
     void setWindows(PlaylistWindow* playlistWindow, AboutWindow* aboutWindow,
                     AssociationWindow* associationWindow);
 
-    // ---- Opening and playing (OpenAndPlay.cpp) --------------------------------------------
-    // The open dialog for several files: one chosen file plays as a single file, several play
-    // in order with a track menu.
-    void openSeveral();
-    // Plays `files` as the open dialog for several files plays what was chosen in it.
-    void openSeveral(const QList<QByteArray>& files);
-    // The open dialog for one file, which then plays as a single file.
-    void openOne();
-    // Plays `file` as the open dialog for one file plays what was chosen in it.
-    void openOne(const QByteArray& file);
-    // Plays what is loaded; with nothing loaded, the playlist's first entry, and with an empty
-    // playlist too, the open dialog for several files.
-    void play();
-    // Opens (unless paused) and plays the loaded file and sets the controls for playing; a
-    // failure goes to handlePlaybackFailure().
-    void startPlayback();
-    // Stops the tick and, by the device's error code, asks whether to go on or closes all.
-    void handlePlaybackFailure();
-    // At start: plays the media file named on the command line (a playlist is the playlist
-    // window's).
-    void playCommandLineFile();
-    // Names the file that the media player opens next: the bytes of the file system.
-    void loadFile(const QByteArray& fileName);
-
-    // ---- Transport (Transport.cpp) -------------------------------------------------------------
-    void pause();
-    // Stops and goes back to the start of the file, which stays open.
-    void stop();
-    void previous();
-    // Moves to the end of the file, which the next tick treats as a file that has ended.
-    void next();
-    void stepBack();
-    void stepForward();
-
-    // ---- End of file, repeat and loop (EndOfFile.cpp) ------------------------------------------
-    // What follows the end of a file: repeat it, play the next one, wrap around or close all.
-    void continueAfterEnd();
-    void toggleRepeatOne();
-    void toggleLoopAll();
-
-    // ---- Progress (Progress.cpp) ---------------------------------------------------------------
-    // The one-second tick: moves the progress bar and the elapsed time, and notices the end.
-    void updateProgress();
-    // The progress bar moved: a move away from the playing position seeks there.
-    void seekToProgressBar();
-
-    // ---- Track menu (TrackMenu.cpp) ------------------------------------------------------------
-    void playTrack(QAction* item);
-    void fillTrackMenu();
-    void clearTrackMenu();
-
-    // ---- Close all (CloseAll.cpp) --------------------------------------------------------------
-    // Back to the idle state: nothing loaded, nothing playing.
-    void closeAll();
+    // The player's state and rules: every control of playback shows it, and the handlers run its
+    // routines.
+    playback::PlaybackModel& playback() { return playback_; }
 
     // ---- The other windows (OtherWindows.cpp) ----------------------------------------------
     // The playlist and about windows are shown over this one, which takes no input meanwhile.
@@ -122,10 +67,10 @@ class MainWindow : public QMainWindow, public MainWindowControls, public playlis
     // user who restores or activates this one gets that window back, minimised or not.
     void bringBackWindowsOverThis();
 
-    // ---- Playing from the playlist window (OtherWindows.cpp) -----------------------------------
+    // ---- Playing from the playlist window (MainWindow.cpp) -------------------------------------
     void playEntry(int index) override;
     void playCommandLinePlaylist() override;
-    QByteArray commandLine() const override { return commandLine_; }
+    QByteArray commandLine() const override { return playback_.commandLine(); }
 
     // ---- Volume, mute and channels (audio/) ----------------------------------------------------
     // The volume bar moved: the output's gain follows it.
@@ -156,17 +101,6 @@ class MainWindow : public QMainWindow, public MainWindowControls, public playlis
 
     // ---- State
     // -----------------------------------------------------------------------------------
-    PlayMode playMode() const { return playMode_; }
-    // The current file of the track list (play mode Multi).
-    int trackIndex() const { return trackIndex_; }
-    const QList<QByteArray>& trackFiles() const { return trackFiles_; }
-    // Paused: play() goes on where playback stopped, without opening the file again.
-    bool paused() const { return paused_; }
-    // The repeat-one button's state.
-    bool repeatOne() const { return repeatOne_; }
-    // The progress bar's selection end: what the end of a file actually checks for repeat-one.
-    bool repeatOneArmed() const;
-    bool loopAll() const;
     bool muted() const;
     bool backgroundShown() const;
     // The volume bar position kept while muted.
@@ -179,21 +113,13 @@ class MainWindow : public QMainWindow, public MainWindowControls, public playlis
     // Runs a command whose failure goes to the default error report; the program goes on.
     void runReported(const std::function<void()>& command);
 
-    // ---- The desktop (DesktopControls.cpp, FileDrops.cpp) ------------------------------------
+    // ---- The desktop (MediaControls.cpp, FileDrops.cpp) ------------------------------------
     // Offers the transport, the current file and the volume to the desktop's media keys and
     // sound controls on the session bus; without a bus one line on stderr says so and the
     // player runs on without them.
     void offerMediaControls();
     void offerMediaControls(const QDBusConnection& bus);
     desktop::MprisService* mediaControls() const { return mediaControls_.get(); }
-    // The state may have changed: the desktop's controls hear of it once the current event has
-    // been handled.
-    void noteStateChange();
-    // Files dropped on the window: one plays as the open dialog for one file plays it, several
-    // as the open dialog for several files plays them.
-    void playDroppedFiles(const QList<QByteArray>& names);
-    // The user could reach the window's controls now: it is enabled and no box is open over it.
-    bool takesInput() const;
 
     // ---- The design's handlers: the edge that controls call (MainWindowHandlers.cpp) -------
     void FormCreate();
@@ -248,16 +174,25 @@ class MainWindow : public QMainWindow, public MainWindowControls, public playlis
     void dropEvent(QDropEvent* event) override;
 
   private:
+    // The state may have changed: the desktop's controls hear of it once the current event has
+    // been handled.
+    void noteStateChange();
+    // Files dropped on the window: one plays as the open dialog for one file plays it, several
+    // as the open dialog for several files plays them.
+    void playDroppedFiles(const QList<QByteArray>& names);
+    // The user could reach the window's controls now: it is enabled and no box is open over it.
+    bool takesInput() const;
     void connectHandlers();
     // The window's own start-up work, once its controls exist.
     void startUp();
     void selectLeftChannelAtStart();
-    // Shows, opens and starts the file that continueAfterEnd() has just moved to.
-    void startFollowingFile();
-    // The device's news that the file in play has ended brings the tick forward to that moment.
-    void listenForEndOfFile();
-    // Runs the tick now, if the timer runs and the open file still stands at its end.
-    void tickAtEndOfFile();
+    // Sets every control of playback from the player's state: enabled states, check marks,
+    // the repeat button's picture and hint, the progress bar, the status bar's panels and the
+    // track menu (Rendering.cpp).
+    void render();
+    void renderTrackMenu();
+    // The tick starts or stops when the player says so.
+    void switchTimer(bool running);
     // The steps of the exit sequence, in order; each raises on failure.
     std::vector<std::function<void()>> exitSteps();
 
@@ -270,17 +205,12 @@ class MainWindow : public QMainWindow, public MainWindowControls, public playlis
     AboutWindow* aboutWindow_ = nullptr;
     AssociationWindow* associationWindow_ = nullptr;
 
-    const QByteArray commandLine_;
-    PlayMode playMode_ = PlayMode::None;
-    int trackIndex_ = 0;
-    // The files chosen in the open dialog, in the dialog's order: the track list of play mode
-    // Multi.
-    QList<QByteArray> trackFiles_;
-    bool paused_ = false;
-    bool repeatOne_ = false;
+    playback::PlaybackModel playback_;
+    // What the controls show of the repeat button and the track menu, which are drawn anew
+    // only when they change.
+    bool shownRepeatOne_ = false;
+    int shownTrackMenu_ = 0;
     int savedVolume_ = 0;
-    bool exiting_ = false;
-    std::unique_ptr<playback::EndOfFileNotice> endOfFileNotice_;
     bool keepBackgroundFile_ = false;
     // Declared in this order: the service refers to the controls.
     std::unique_ptr<DesktopControls> desktopControls_;

@@ -18,8 +18,8 @@ class TrackBar;
 }  // namespace platform
 
 // The controls of the main window under the names the window's layout tables give them, so that
-// the code can be held against those tables. Only the window's own routines change them; other
-// code reads the player's state through the window's accessors.
+// the code can be held against those tables. The controls of playback show the playback model's
+// state and are set only by the window's drawing of it; nothing reads them to learn that state.
 struct MainWindowControls {
     // Builds every control, the menus included, into `window`, as the window first shows them:
     // nothing loaded, the transport buttons that need a file disabled.
@@ -44,11 +44,11 @@ struct MainWindowControls {
     QToolButton* ToolButton9 = nullptr;  // repeat one
     QToolButton* ToolButton8 = nullptr;  // exit
     QFrame* Panel3 = nullptr;
-    platform::TrackBar* Track = nullptr;  // progress; its selection end arms repeat-one
+    platform::TrackBar* Track = nullptr;  // progress; its band shows an armed repeat-one
     QFrame* Panel2 = nullptr;
     platform::TrackBar* TrackBar2 = nullptr;  // volume, 0 loudest
     platform::StatusBar* playBar = nullptr;
-    QTimer* Timer = nullptr;  // the one-second tick while a file plays
+    QTimer* Timer = nullptr;  // the one-second tick while a file plays, as the player switches it
     // The nine 16 x 16 pictures of the tool buttons.
     QList<QPixmap> ImageList1;
 

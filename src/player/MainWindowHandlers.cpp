@@ -1,3 +1,7 @@
+#include <QAction>
+#include <QMenu>
+
+#include "platform/TrackBar.h"
 #include "player/MainWindow.h"
 
 // The edge: every control of the main window and the routine it runs.
@@ -11,77 +15,78 @@ void MainWindow::WMActivateInstance() {
 
 // Opening and playing.
 void MainWindow::N2Click() {
-    openSeveral();
+    playback_.openSeveral();
 }
 void MainWindow::N3Click() {
-    openOne();
+    playback_.openOne();
 }
 void MainWindow::meplay1Click() {
-    play();
+    playback_.play();
 }
 void MainWindow::N9Click() {
-    play();
+    playback_.play();
 }
 void MainWindow::ToolButton1Click() {
-    openSeveral();
+    playback_.openSeveral();
 }
 void MainWindow::ToolButton2Click() {
-    openOne();
+    playback_.openOne();
 }
 
 // Transport.
 void MainWindow::meplay2Click() {
-    pause();
+    playback_.pause();
 }
 void MainWindow::meplay3Click() {
-    stop();
+    playback_.stop();
 }
 void MainWindow::meplay4Click() {
-    previous();
+    playback_.previous();
 }
 void MainWindow::meplay5Click() {
-    next();
+    playback_.next();
 }
 void MainWindow::meplay6Click() {
-    stepBack();
+    playback_.stepBack();
 }
 void MainWindow::meplay7Click() {
-    stepForward();
+    playback_.stepForward();
 }
 void MainWindow::N10Click() {
-    stop();
+    playback_.stop();
 }
 void MainWindow::N11Click() {
-    pause();
+    playback_.pause();
 }
 
 // Repeat and loop.
 void MainWindow::ToolButton9Click() {
-    toggleRepeatOne();
+    playback_.toggleRepeatOne();
 }
 void MainWindow::N28Click() {
-    toggleLoopAll();
+    playback_.toggleLoopAll();
 }
 
 // Progress.
 void MainWindow::TimerTimer() {
-    updateProgress();
+    playback_.tick();
 }
+// The user moved the bar's thumb; the player's own moves of the bar are its own affair.
 void MainWindow::TrackChange() {
-    seekToProgressBar();
+    playback_.moveProgressBar(Track->Position());
 }
 
 // Track menu.
 void MainWindow::TrackMenuClick(QAction* item) {
-    playTrack(item);
+    playback_.chooseTrack(static_cast<int>(menu->actions().indexOf(item)));
 }
 
 // Close all.
 void MainWindow::N6Click() {
-    closeAll();
+    playback_.closeAll();
 }
 void MainWindow::ToolButton5Click() {
-    closeAll();
+    playback_.closeAll();
 }
 
 // The other windows.

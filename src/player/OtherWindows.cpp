@@ -7,15 +7,12 @@
 
 #include "about/AboutWindow.h"
 #include "association/AssociationWindow.h"
-#include "media/MediaPlayer.h"
 #include "platform/StatusBar.h"
 #include "player/MainWindow.h"
 #include "playlist/ListBoxView.h"
-#include "playlist/PlaylistModel.h"
 #include "playlist/PlaylistWindow.h"
 
-// The playlist, about and association windows as the main window shows them, and playback
-// started from the playlist window.
+// The playlist, about and association windows as the main window shows them.
 
 namespace {
 
@@ -107,30 +104,4 @@ void MainWindow::changeEvent(QEvent* event) {
     if (restored || activated) {
         bringBackWindowsOverThis();
     }
-}
-
-void MainWindow::playEntry(int index) {
-    MediaPlayer.Close();
-    loadFile(playlist.text(index));
-    setEnabled(true);
-    if (playlistWindow_ != nullptr) {
-        playlistWindow_->hide();
-    }
-    playMode_ = PlayMode::List;
-    paused_ = false;
-    play();
-    // Whatever the play command did, the panel and the two buttons are set after it.
-    playBar->setPanelText(4, QStringLiteral("文件列表播放"));
-    const bool several = playlist.count() != 1;
-    meplay4->setEnabled(several);
-    meplay5->setEnabled(several);
-    // Started from the playlist window's button, not from one of this window's.
-    noteStateChange();
-}
-
-void MainWindow::playCommandLinePlaylist() {
-    loadFile(playlist.text(0));
-    play();
-    // Only now: the first start still sees the main window's own play mode.
-    playMode_ = PlayMode::List;
 }

@@ -1,5 +1,6 @@
 #include "playlist/PlaylistEditing.h"
 
+#include "playlist/PlaylistFile.h"
 #include "playlist/PlaylistModel.h"
 
 namespace playlist {
@@ -29,12 +30,17 @@ void moveCurrentBy(PlaylistModel& list, int step) {
 
 }  // namespace
 
-void addFiles(PlaylistModel& list, const QList<QByteArray>& files) {
-    if (files.isEmpty()) {
-        return;
+QList<QByteArray> addFiles(PlaylistModel& list, const QList<QByteArray>& files) {
+    QList<QByteArray> taken;
+    QList<QByteArray> refused;
+    for (const QByteArray& file : files) {
+        (listFileCanHold(file) ? taken : refused).append(file);
     }
-    list.append(files);
-    list.setSelected(0, true);
+    if (!taken.isEmpty()) {
+        list.append(taken);
+        list.setSelected(0, true);
+    }
+    return refused;
 }
 
 void deleteSelected(PlaylistModel& list) {

@@ -10,8 +10,10 @@ class PlaylistModel;
 // The editing commands of the playlist window, on the list alone. Each is linear in the size of
 // the list or better.
 
-// Appends the files in the order given, then selects entry 0 (which becomes current).
-void addFiles(PlaylistModel& list, const QList<QByteArray>& files);
+// Appends the files in the order given, then selects entry 0 (which becomes current). Names
+// that the playlist file cannot hold are left out and returned, in the order given; when none is
+// appended the list does not change.
+QList<QByteArray> addFiles(PlaylistModel& list, const QList<QByteArray>& files);
 // Deletes the selected entries, then deselects the entry before the current one (all entries
 // when the current entry is the first). Nothing happens when no entry is selected.
 void deleteSelected(PlaylistModel& list);

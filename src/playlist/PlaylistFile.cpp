@@ -236,6 +236,11 @@ void WritePlaylist(const QByteArray& path, const QList<QByteArray>& entries) {
     writeEntries(path, entries.size(), [&](qsizetype i) { return QByteArrayView(entries[i]); });
 }
 
+bool listFileCanHold(QByteArrayView name) {
+    return std::none_of(name.begin(), name.end(),
+                        [](char c) { return c == '\r' || c == '\n' || c == kEndMark; });
+}
+
 QByteArray withPlaylistExtension(const QByteArray& name) {
     return endsWithPlaylistExtension(name) ? name : name + ".QYL";
 }

@@ -70,6 +70,13 @@ void ReadPlaylist(const QByteArray& path, PlaylistModel& list);
 void WritePlaylist(const QByteArray& path, const PlaylistModel& list);
 void WritePlaylist(const QByteArray& path, const QList<QByteArray>& entries);
 
+// Whether a name added to the list can be kept in the playlist file as the one entry it is. A CR
+// would end its line there and a byte 26 the whole file, so the next read would split the name or
+// lose every entry after it. An LF is refused too: our reader keeps it inside the entry, but the
+// file is a text file of one name a line, and anything else that reads it breaks the name there.
+// Every command that adds names asks this; entries read from a file are taken as they are.
+bool listFileCanHold(QByteArrayView name);
+
 // A name chosen for saving gets ".QYL" unless it ends in ".qyl" in any ASCII case.
 QByteArray withPlaylistExtension(const QByteArray& name);
 // The joined command line names a playlist when it ends in ".qyl" in any ASCII case.

@@ -7,11 +7,14 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 
 #include "desktop/FileDrop.h"
+#include "platform/AppTitle.h"
 #include "platform/ErrorReport.h"
 #include "platform/FixedPalette.h"
 #include "playlist/BevelPanel.h"
+#include "playlist/DisplayText.h"
 #include "playlist/ListBoxView.h"
 #include "playlist/PlaylistEditing.h"
 #include "playlist/PlaylistFile.h"
@@ -23,6 +26,24 @@ QFont songFont(int pixels) {
     QFont font(QStringLiteral("宋体"));
     font.setPixelSize(pixels);
     return font;
+}
+
+// The names the list refused, one a line. The characters that made them unfit are shown as
+// their symbols, so that each name stays on its own line and the user sees where they are.
+QString refusedNamesText(const QList<QByteArray>& names) {
+    constexpr qsizetype kShown = 10;
+    QString text = QStringLiteral("文件名含有回车、换行或 Ctrl-Z 字符，无法加入列表：");
+    for (qsizetype i = 0; i < std::min(names.size(), kShown); ++i) {
+        QString name = playlist::displayText(names[i]);
+        name.replace(QChar(u'\r'), QChar(0x240D))
+            .replace(QChar(u'\n'), QChar(0x240A))
+            .replace(QChar(26), QChar(0x241A));
+        text += QStringLiteral("\n“%1”").arg(name);
+    }
+    if (names.size() > kShown) {
+        text += QStringLiteral("\n另有 %1 个文件同样无法加入。").arg(names.size() - kShown);
+    }
+    return text;
 }
 
 }  // namespace
@@ -139,7 +160,11 @@ void PlaylistWindow::addFiles() {
 }
 
 void PlaylistWindow::addFiles(const QList<QByteArray>& files) {
-    playlist::addFiles(playlist_, files);
+    const QList<QByteArray> refused = playlist::addFiles(playlist_, files);
+    if (!refused.isEmpty()) {
+        dialogs_.message(this, refusedNamesText(refused),
+                         QString::fromUtf8(platform::kApplicationTitle), platform::Buttons::Ok);
+    }
 }
 
 void PlaylistWindow::saveList() {

@@ -58,7 +58,8 @@ class PlaylistWindow : public QWidget {
     // (the exit then leaves it alone); nothing else is reported. A failed load closes the window.
     void loadAtStart();
     void addFiles();
-    // Appends `files` as the add command appends the files chosen in its dialog.
+    // Appends `files` as the add command appends the files chosen in its dialog. Names that the
+    // playlist file cannot hold are named in one box; the others go in.
     void addFiles(const QList<QByteArray>& files);
     void saveList();
     void readList();

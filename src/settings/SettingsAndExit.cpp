@@ -70,9 +70,7 @@ void MainWindow::readSettings() {
     Image1->setVisible(background);
     N17->setEnabled(background);
 
-    const bool loopAll = settings::isOn(readWithDefault(registry, settings::kLoopAll));
-    N28->setChecked(loopAll);
-    ToolButton9->setEnabled(!loopAll);
+    playback_.setLoopAll(settings::isOn(readWithDefault(registry, settings::kLoopAll)));
 
     registry.CloseKey();
 }
@@ -107,7 +105,7 @@ void MainWindow::exitProgram() {
     if (!runExitSequence()) {
         return;
     }
-    exiting_ = true;  // the window's close below must not run the sequence again
+    playback_.setExiting();  // the window's close below must not run the sequence again
     close();
     QApplication::quit();
 }
@@ -125,7 +123,7 @@ std::vector<std::function<void()>> MainWindow::exitSteps() {
             platform::Registry registry(platform::Registry::LocalMachine);
             registry.OpenKey(settings::kSettingsKey, true);
             registry.WriteString(settings::kBackgroundShown, settings::onOff(backgroundShown()));
-            registry.WriteString(settings::kLoopAll, settings::onOff(loopAll()));
+            registry.WriteString(settings::kLoopAll, settings::onOff(playback_.loopAll()));
             registry.CloseKey();
         },
         [this] {
@@ -134,10 +132,7 @@ std::vector<std::function<void()>> MainWindow::exitSteps() {
             }
         },
         // The end: nothing may sound once the window is gone.
-        [this] {
-            Timer->stop();
-            MediaPlayer.Close();
-        },
+        [this] { playback_.endPlayback(); },
     };
 }
 
@@ -154,10 +149,10 @@ bool MainWindow::runExitSequence() {
 
 // Nobody is there to answer a box: every step runs, a failure is only written down, and the
 // program ends whatever failed. A box that is open now returns when the event loops end, and
-// the commands after it find the program ending (exiting_) and start nothing.
+// the commands after it find the program ending (the player's exiting flag) and start nothing.
 void MainWindow::endSession() {
-    if (!exiting_) {
-        exiting_ = true;
+    if (!playback_.exiting()) {
+        playback_.setExiting();
         for (const std::function<void()>& step : exitSteps()) {
             try {
                 step();

@@ -1,15 +1,25 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
+#include <atomic>
 
+#include "app/InstanceFolder.h"
 #include "app/InstanceGuard.h"
 #include "app/Startup.h"
 #include "support/ScriptedDialogs.h"
@@ -92,6 +102,128 @@ TEST_F(InstanceGuardTest, SocketLiesInTheRuntimeFolderWithUserOnlyAccess) {
     const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
                                       QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
     EXPECT_EQ(QFileInfo(path()).permissions() & others, QFile::Permissions());
+}
+
+// An environment variable set for one test and put back after it.
+class ScopedVariable {
+  public:
+    ScopedVariable(const char* name, const QString& value)
+        : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name)) {
+        qputenv(name, QFile::encodeName(value));
+    }
+    ~ScopedVariable() {
+        if (had_) {
+            qputenv(name_, old_);
+        } else {
+            qunsetenv(name_);
+        }
+    }
+
+  private:
+    const char* name_;
+    bool had_;
+    QByteArray old_;
+};
+
+// As su and ssh sessions leave it: the runtime folder is shared, and so is the one Qt would
+// make instead in the temporary folder. Qt then gives no runtime folder at all.
+TEST_F(InstanceGuardTest, WithTheRuntimeFolderRefusedTheSocketGoesIntoAFolderOfOurOwn) {
+    const QString shared = dir.path() + "/shared-runtime";
+    const QString temporary = dir.path() + "/tmp";
+    const QString qtsOwn =
+        temporary + "/runtime-" + QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name);
+    for (const QString& folder : {shared, qtsOwn}) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+    }
+    const ScopedVariable runtime("XDG_RUNTIME_DIR", shared);
+    const ScopedVariable tmp("TMPDIR", temporary);
+
+    const QString ours = temporary + QStringLiteral("/xingfan-player-%1").arg(::geteuid());
+    ASSERT_EQ(InstanceGuard::defaultSocketPath(), ours + "/mp3 play");
+    EXPECT_EQ(app::privateFolderProblem(ours), QString());
+
+    InstanceGuard first(InstanceGuard::defaultSocketPath());
+    testsupport::ScriptedDialogs dialogs;
+    EXPECT_FALSE(app::handOverToRunningInstance(first, dialogs));
+    EXPECT_TRUE(first.isListening());
+    int activations = 0;
+    first.onActivate = [&] { ++activations; };
+    InstanceGuard second(InstanceGuard::defaultSocketPath());
+    EXPECT_TRUE(app::handOverToRunningInstance(second, dialogs));
+    EXPECT_EQ(dialogs.messages.size(), 1);
+    EXPECT_EQ(activations, 1);
+}
+
+// Without a private folder there is no guard: every start runs, and no file is made anywhere.
+TEST_F(InstanceGuardTest, WithoutAFolderThereIsNoGuardAndNoFile) {
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    InstanceGuard guard(InstanceGuard::socketPathIn({}));
+    EXPECT_EQ(guard.socketPath(), QString());
+    EXPECT_FALSE(guard.claim());
+    EXPECT_FALSE(guard.listen());
+    EXPECT_FALSE(guard.isListening());
+    EXPECT_FALSE(guard.isWaiting());
+    EXPECT_TRUE(QDir(dir.path())
+                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                    .isEmpty());
+    QDir::setCurrent(before);
+}
+
+// Two starts at the same moment: the first has taken the lock but does not listen yet when the
+// second looks. The second waits for it: it asks once the first listens, and becomes the first
+// itself when the holder ends without ever listening.
+TEST_F(InstanceGuardTest, AStartThatFindsTheLockTakenWaitsForItsHolder) {
+    const struct {
+        const char* name;
+        bool holderListens;
+    } cases[] = {{"the holder listens", true}, {"the holder ends", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir caseDir;
+        const QString socket = caseDir.path() + "/mp3 play";
+        const QByteArray lockPath = QFile::encodeName(socket + ".lock");
+        int lockFd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_EQ(::flock(lockFd, LOCK_EX | LOCK_NB), 0);
+        // Tells when the second start has looked at the lock.
+        const int looked = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+        ASSERT_GE(::inotify_add_watch(looked, lockPath.constData(), IN_OPEN), 0);
+
+        testsupport::ScriptedDialogs dialogs;
+        dialogs.answers = {Answer::Ok};
+        std::atomic<bool> done{false};
+        bool handedOver = true;
+        bool listening = false;
+        std::unique_ptr<QThread> second(QThread::create([&] {
+            InstanceGuard guard(socket);
+            handedOver = app::handOverToRunningInstance(guard, dialogs);
+            listening = guard.isListening();
+            done = true;
+        }));
+        second->start();
+        pollfd event{looked, POLLIN, 0};
+        while (!done && ::poll(&event, 1, 20) == 0) {
+        }
+        int holderFd = -1;
+        if (c.holderListens) {
+            holderFd = listenLikeAnotherPlayer(socket);
+            EXPECT_GE(holderFd, 0);
+        } else {
+            ::close(lockFd);
+            lockFd = -1;
+        }
+        ASSERT_TRUE(second->wait());
+
+        EXPECT_FALSE(handedOver);  // the answer was OK, or there was no question
+        EXPECT_EQ(dialogs.messages.size(), c.holderListens ? 1 : 0);
+        EXPECT_EQ(listening, !c.holderListens);
+        for (const int fd : {holderFd, lockFd, looked}) {
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+    }
 }
 
 TEST_F(InstanceGuardTest, WithoutARunningPlayerNoQuestionIsAsked) {

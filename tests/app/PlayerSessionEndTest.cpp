@@ -1,4 +1,9 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 
 #include <QDir>
 #include <QDirIterator>
@@ -97,6 +102,15 @@ class PlayerSessionEndTest : public ::testing::Test {
     // Starts the player with the playlist on its command line and waits until its event loop
     // runs: it answers an activation request only from there, after start-up is done.
     void start() {
+        launch({at("music/list.qyl")});
+        waitForSocket();
+        ASSERT_TRUE(InstanceGuard(socket()).requestActivation(60000))
+            << player.readAllStandardError().toStdString();
+    }
+
+    QString socket() const { return at("runtime/mp3 play"); }
+
+    void launch(const QStringList& arguments) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_RUNTIME_DIR", at("runtime"));
         env.insert("XDG_DATA_HOME", at("data"));
@@ -105,16 +119,19 @@ class PlayerSessionEndTest : public ::testing::Test {
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("XINGFAN_AUDIO", "null");
         player.setProcessEnvironment(env);
-        player.start(XINGFAN_PLAYER_PATH, {at("music/list.qyl")});
+        player.start(XINGFAN_PLAYER_PATH, arguments);
         ASSERT_TRUE(player.waitForStarted(10000));
-        const QString socket = at("runtime/mp3 play");
+    }
+
+    // The player listens from before its windows are made.
+    void waitForSocket() {
         QElapsedTimer clock;
         clock.start();
-        while (!InstanceGuard(socket).otherInstanceRuns() && clock.elapsed() < 60000 &&
+        while (!InstanceGuard(socket()).otherInstanceRuns() && clock.elapsed() < 60000 &&
                player.state() == QProcess::Running) {
             QThread::msleep(50);
         }
-        ASSERT_TRUE(InstanceGuard(socket).requestActivation(60000))
+        ASSERT_TRUE(InstanceGuard(socket()).otherInstanceRuns())
             << player.readAllStandardError().toStdString();
     }
 
@@ -176,6 +193,85 @@ TEST_F(PlayerSessionEndTest, AStepThatFailsIsWrittenToStderrAndTheRestIsStillSav
     EXPECT_TRUE(QFileInfo(dataFile("qyl.qyl")).isDir());
     EXPECT_TRUE(bytesOf(dataFile("qyl.bmp")).startsWith("BM"));
     EXPECT_FALSE(filesUnder("config").isEmpty());
+}
+
+// A box of the start-up waits for an answer while the session ends. Until the main window is
+// complete the player ends at once and writes nothing: the list it would save is not read yet.
+// From then on the end saves as an exit does.
+TEST_F(PlayerSessionEndTest, ASignalDuringAStartUpBoxEndsThePlayerWithZero) {
+    const QByteArray kept = "the user's list\r\n";
+    const QByteArray missingList = (at("music/gone.mp3") + "\r\n").toUtf8();
+    const struct {
+        const char* name;
+        const char* argument;
+        bool savedAsAnExit;
+    } cases[] = {
+        // The main window's start plays the file of the command line: it is missing.
+        {"the main window's box", "music/gone.mp3", false},
+        // The playlist window plays the first entry of its list: it is missing.
+        {"the playlist window's box", "music/gone.qyl", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(at("data/xingfan-player")).removeRecursively();
+        QDir().mkpath(at("data/xingfan-player"));
+        put("data/xingfan-player/qyl.qyl", kept);
+        put("music/gone.qyl", missingList);
+        launch({at(c.argument)});
+        waitForSocket();
+        const QString errors = endWith(SIGTERM);
+        EXPECT_TRUE(failedSteps(errors).isEmpty()) << errors.toStdString();
+        EXPECT_EQ(bytesOf(dataFile("qyl.qyl")), c.savedAsAnExit ? missingList : kept);
+        EXPECT_EQ(QFileInfo::exists(dataFile("qyl.bmp")), c.savedAsAnExit);
+    }
+}
+
+// The first player, played by the test: it holds the lock and listens, and never answers.
+struct SilentFirstPlayer {
+    int lockFd = -1;
+    int listener = -1;
+
+    explicit SilentFirstPlayer(const QString& socket) {
+        lockFd = ::open(QFile::encodeName(socket + ".lock").constData(),
+                        O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        EXPECT_EQ(::flock(lockFd, LOCK_EX | LOCK_NB), 0);
+        listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(socket);
+        std::copy(name.begin(), name.end(), address.sun_path);
+        EXPECT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+        EXPECT_EQ(::listen(listener, 4), 0);
+    }
+    ~SilentFirstPlayer() {
+        ::close(listener);
+        ::close(lockFd);
+    }
+    // Waits up to `ms` for a start to knock, and lets it in.
+    bool knocked(int ms = 60000) const {
+        pollfd knock{listener, POLLIN, 0};
+        if (::poll(&knock, 1, ms) != 1) {
+            return false;
+        }
+        const int peer = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        ::close(peer);
+        return peer >= 0;
+    }
+};
+
+// The question of a second start is open when the session ends: it ends at once, with 0,
+// having written nothing and asked the first player for nothing.
+TEST_F(PlayerSessionEndTest, ASignalDuringTheSecondStartsQuestionEndsItAtOnce) {
+    const SilentFirstPlayer first(socket());
+    launch({at("music/quiet.wav")});
+    // A start knocks once to learn that a player runs, and asks then.
+    ASSERT_TRUE(first.knocked());
+    const QString errors = endWith(SIGTERM);
+    EXPECT_TRUE(failedSteps(errors).isEmpty()) << errors.toStdString();
+    EXPECT_EQ(filesUnder("data"), QStringList());
+    EXPECT_EQ(filesUnder("config"), QStringList());
+    // No request to come forward followed: it would be waiting by now.
+    EXPECT_FALSE(first.knocked(0));
 }
 
 TEST_F(PlayerSessionEndTest, StartRemovesTheTemporaryFilesOfWritersThatAreGone) {

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "app/SessionEndSignals.h"
 #include "app/Startup.h"
 #include "media/SimulatedDevice.h"
 #include "support/ScriptedDialogs.h"
@@ -33,12 +34,14 @@ class ForwardingDialogs final : public platform::Dialogs {
 }  // namespace
 
 int main(int argc, char** argv) {
+    app::SessionEndSignals sessionEnd;
     testsupport::ScriptedDialogs dialogs;
     const bool ok = qgetenv("XINGFAN_SCRIPTED_ANSWER") == "ok";
     dialogs.answers = {ok ? platform::Answer::Ok : platform::Answer::Cancel};
     const int code = app::run(argc, argv,
                               {[&dialogs] { return std::make_unique<ForwardingDialogs>(dialogs); },
-                               [] { return std::make_unique<media::SimulatedDevice>(); }});
+                               [] { return std::make_unique<media::SimulatedDevice>(); }},
+                              sessionEnd);
     for (const auto& message : dialogs.messages) {
         QString text = message.text;
         text.replace("\n", "\\n").replace("\r", "\\r");

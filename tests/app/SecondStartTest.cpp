@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QDirIterator>
@@ -174,6 +177,74 @@ TEST_F(SecondStartTest, APlayerStartedBesideTheFirstTakesTheSocketWhenTheFirstIs
     EXPECT_EQ(third.exitCode(), 0);
     EXPECT_TRUE(third.readAllStandardOutput().contains("OkCancel"));
     EXPECT_EQ(second.state(), QProcess::Running);
+}
+
+// A file manager that opens several files starts the player once for each, all at the same
+// moment: one of the starts becomes the player, the other one asks.
+TEST_F(SecondStartTest, OfTwoStartsAtTheSameMomentOneIsThePlayerAndTheOtherAsks) {
+    for (int pair = 0; pair < 20; ++pair) {
+        SCOPED_TRACE(::testing::Message() << "pair " << pair);
+        QProcess* starts[] = {&first, &second};
+        const char* data[] = {"data1", "data2"};
+        for (int i = 0; i < 2; ++i) {
+            QDir(root.path() + '/' + data[i]).removeRecursively();
+            QProcessEnvironment env = environment(data[i], i == 0 ? "config1" : "config2");
+            env.insert("XINGFAN_SCRIPTED_ANSWER", "cancel");
+            starts[i]->setProcessEnvironment(env);
+        }
+        first.start(XINGFAN_SECOND_START_PATH, {});
+        second.start(XINGFAN_SECOND_START_PATH, {});
+        ASSERT_TRUE(first.waitForStarted(10000) && second.waitForStarted(10000));
+        // Until one has handed over and ended, or both have gone on: a start makes its data
+        // folder only once it is the player.
+        const auto playing = [&](int i) {
+            return QDir(root.path() + '/' + data[i] + "/xingfan-player").exists();
+        };
+        QElapsedTimer clock;
+        clock.start();
+        while (!first.waitForFinished(50) && !second.waitForFinished(50) &&
+               !(playing(0) && playing(1)) && clock.elapsed() < 120000) {
+        }
+        ASSERT_NE(first.state() == QProcess::NotRunning, second.state() == QProcess::NotRunning)
+            << "both started playing, or neither did";
+        QProcess& asker = first.state() == QProcess::NotRunning ? first : second;
+        QProcess& player = &asker == &first ? second : first;
+        EXPECT_EQ(asker.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(asker.exitCode(), 0);
+        EXPECT_TRUE(asker.readAllStandardOutput().contains("OkCancel"));
+        player.kill();
+        ASSERT_TRUE(player.waitForFinished(10000));
+        EXPECT_FALSE(player.readAllStandardOutput().contains("OkCancel"));
+    }
+}
+
+// Qt refuses the runtime folder, and the temporary folder already holds ours as something we
+// cannot trust: the player runs without the guard and says so.
+TEST_F(SecondStartTest, WithoutAPrivateFolderThePlayerRunsAndSaysSo) {
+    const QString temporary = root.path() + "/tmp";
+    const QString ours = temporary + QStringLiteral("/xingfan-player-%1").arg(::geteuid());
+    const QString qtsOwn =
+        temporary + "/runtime-" + QString::fromLocal8Bit(::getpwuid(::geteuid())->pw_name);
+    for (const QString& folder : {root.path() + "/runtime", qtsOwn, ours}) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0777), 0);
+    }
+    QProcessEnvironment env = environment("data1", "config1");
+    env.insert("TMPDIR", temporary);
+    first.setProcessEnvironment(env);
+    first.start(XINGFAN_SECOND_START_PATH, {});
+    QElapsedTimer clock;
+    clock.start();
+    while (!QDir(root.path() + "/data1/xingfan-player").exists() && clock.elapsed() < 60000 &&
+           !first.waitForFinished(50)) {
+    }
+    ASSERT_EQ(first.state(), QProcess::Running);
+    first.kill();
+    ASSERT_TRUE(first.waitForFinished(10000));
+    EXPECT_TRUE(first.readAllStandardError().contains(
+        "xingfan-player: no private folder for the instance socket"));
+    EXPECT_FALSE(QFileInfo::exists(ours + "/mp3 play"));
+    EXPECT_FALSE(QFileInfo::exists(root.path() + "/runtime/mp3 play"));
 }
 
 }  // namespace

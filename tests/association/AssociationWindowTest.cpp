@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAction>
 #include <QCheckBox>
@@ -6,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QToolButton>
+#include <functional>
 #include <optional>
 
 #include "KeyFile.h"
@@ -152,6 +154,34 @@ TEST(AssociationWindowTest, EveryStartAppliesTheStoredChoiceWithoutWritingIt) {
                   c.qylOn ? std::optional(command()) : std::nullopt);
         EXPECT_EQ(defaultOf(Registry::ClassesRoot, "qyl file\\defaultIcon"),
                   c.qylOn ? std::optional(icon()) : std::nullopt);
+    }
+}
+
+// The association list belongs to the user and other programs: whatever it has become, a start
+// with both associations off neither waits on it nor shows a box about it.
+TEST(AssociationWindowTest, AStartWithBothOffShowsNoBoxWhateverTheListHasBecome) {
+    const struct {
+        const char* name;
+        std::function<void(const QString& path)> make;
+    } cases[] = {
+        {"a FIFO",
+         [](const QString& path) {
+             ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+         }},
+        {"far too large",
+         [](const QString& path) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write(QByteArray(2 << 20, '#'));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        c.make(qEnvironmentVariable("XDG_CONFIG_HOME") + "/mimeapps.list");
+        rig.start();
+        EXPECT_TRUE(rig.dialogs().errors.isEmpty())
+            << rig.dialogs().errors.join('\n').toStdString();
     }
 }
 

@@ -60,6 +60,17 @@ TEST(FileDropTest, KeepsLocalFilesAsTheirBytesInTheDropsOrder) {
          {QUrl::fromLocalFile(folder.filePath("a folder")),
           QUrl::fromLocalFile(folder.filePath("c.wav"))},
          {base + "/c.wav"}},
+        {"line breaks and Ctrl-Z stay in the name: the main window plays such a file",
+         {QUrl::fromEncoded("file://" + base + "/a%0D%0Ab%1A.mp3")},
+         {base + "/a\r\nb\x1a.mp3"}},
+        // The system would open "/a.mp3" for "/a.mp3%00.txt".
+        {"a NUL in a name refuses the whole drop",
+         {QUrl::fromLocalFile(folder.filePath("c.wav")),
+          QUrl::fromEncoded("file://" + base + "/a.mp3%00.txt")},
+         {}},
+        {"a NUL in an address of another scheme is left out with it",
+         {QUrl(QStringLiteral("http://h/a%00.mp3")), QUrl::fromLocalFile(folder.filePath("c.wav"))},
+         {base + "/c.wav"}},
         {"only other schemes give nothing", {QUrl(QStringLiteral("http://h/a.mp3"))}, {}},
         {"an empty URL gives nothing", {QUrl()}, {}},
     };

@@ -315,6 +315,47 @@ TEST_F(MprisServiceTest, SeekAndSetPositionMoveTheProgressBar) {
     }
 }
 
+// The desktop was told the length in whole microseconds; SetPosition takes up to exactly that
+// and nothing past it, whichever way the length in microseconds was rounded.
+TEST_F(MprisServiceTest, SetPositionTakesUpToTheLengthTheDesktopWasGiven) {
+    struct Case {
+        qint64 lengthUnits;
+        qint64 microseconds;
+        const char* runs;  // empty: nothing
+    };
+    const Case cases[] = {
+        // 200 s exactly.
+        {209000, 200000000, "seekTo 209000"},
+        {209000, 200000001, ""},
+        {209000, 200000478, ""},  // within half a unit of the end
+        {209000, 199999999, "seekTo 209000"},
+        // 10 units are 9569.38 µs, told as 9569.
+        {10, 9569, "seekTo 10"},
+        {10, 9570, ""},
+        // 1 unit is 956.94 µs, told as 957.
+        {1, 957, "seekTo 1"},
+        {1, 958, ""},
+        {0, 0, "seekTo 0"},
+        {0, 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.lengthUnits << " units, " << c.microseconds << " µs");
+        controls_.current = playingState();
+        controls_.current.length = c.lengthUnits;
+        controls_.current.position = 0;
+        service_->refresh();
+        controls_.calls.clear();
+        const QVariantMap meta = metadata();
+        EXPECT_EQ(meta.value(QStringLiteral("mpris:length")).toLongLong(),
+                  desktop::unitsToMicroseconds(c.lengthUnits));
+        const auto track = meta.value(QStringLiteral("mpris:trackid")).value<QDBusObjectPath>();
+        command("SetPosition", {QVariant::fromValue(track), c.microseconds});
+        const QStringList expected =
+            *c.runs ? QStringList{QString::fromLatin1(c.runs)} : QStringList{};
+        EXPECT_EQ(controls_.calls, expected);
+    }
+}
+
 TEST_F(MprisServiceTest, PropertiesShowTheState) {
     struct Case {
         PlaybackStatus status;

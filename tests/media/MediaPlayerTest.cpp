@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "media/MediaPlayer.h"
 #include "media/SimulatedDevice.h"
 
@@ -106,6 +108,88 @@ TEST(MediaPlayerTest, EndListenerHearsEachEndOnce) {
     f.player.Play();
     f.device->advance(2000);
     EXPECT_EQ(ends, 2);
+}
+
+}  // namespace
+
+namespace {
+
+// The following file through the player, on the simulated device as on the engine: named with
+// the command line's blank ignored, sounding when the open file ends, kept by Open() of it, and
+// silenced by anything else.
+TEST(MediaPlayerTest, TheFollowingFileIsKeptOnlyByOpeningIt) {
+    struct Case {
+        const char* name;
+        // Done once a.mp3 has ended 30 units ago; the following b.mp3 has played meanwhile.
+        std::function<void(Fixture&)> act;
+        std::string openAfter;
+        bool playing;
+        std::int64_t position;
+    };
+    const auto open = [](const char* name) {
+        return [name](Fixture& f) {
+            f.player.setFileName(name);
+            f.player.Open();
+        };
+    };
+    const Case cases[] = {
+        {"open of the following file", open(" b.mp3"), "b.mp3", true, 30},
+        {"open of another file", open("c.mp3"), "c.mp3", false, 0},
+        {"stop", [](Fixture& f) { f.player.Stop(); }, "a.mp3", false, 1000},
+        {"play", [](Fixture& f) { f.player.Play(); }, "a.mp3", true, 0},
+        {"another name", [](Fixture& f) { f.player.setFollowing("c.mp3"); }, "a.mp3", false, 1000},
+        {"close, then the following file",
+         [&](Fixture& f) {
+             f.player.Close();
+             open("b.mp3")(f);
+         },
+         "b.mp3", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        int ends = 0;
+        f.player.setEndListener([&] { ++ends; });
+        for (const char* name : {"a.mp3", "b.mp3", "c.mp3"}) {
+            f.device->addFile(name, 1000);
+        }
+        f.player.setFileName("a.mp3");
+        f.player.Open();
+        f.player.setFollowing(" b.mp3");
+        EXPECT_EQ(f.device->following(), "b.mp3");
+        f.player.Play();
+        f.device->advance(1030);
+        EXPECT_EQ(ends, 1);
+        EXPECT_EQ(f.player.Mode(), media::Mode::Stopped);
+        EXPECT_EQ(f.player.Position(), 1000);
+        c.act(f);
+        EXPECT_EQ(f.device->openPath(), c.openAfter);
+        EXPECT_EQ(f.player.Mode() == media::Mode::Playing, c.playing);
+        EXPECT_EQ(f.player.Position(), c.position);
+        EXPECT_FALSE(f.device->followingSounds());
+    }
+}
+
+// Next's seek to the length is the end at once; while playing, the following file starts.
+TEST(MediaPlayerTest, SeekToTheLengthReportsTheEndAtOnce) {
+    for (const bool playing : {true, false}) {
+        SCOPED_TRACE(playing ? "playing" : "stopped");
+        Fixture f;
+        int ends = 0;
+        f.player.setEndListener([&] { ++ends; });
+        f.device->addFile("a.mp3", 1000);
+        f.device->addFile("b.mp3", 500);
+        f.player.setFileName("a.mp3");
+        f.player.Open();
+        f.player.setFollowing("b.mp3");
+        if (playing) {
+            f.player.Play();
+        }
+        f.player.setPosition(f.player.Length());
+        EXPECT_EQ(ends, 1);
+        EXPECT_EQ(f.player.Position(), 1000);
+        EXPECT_EQ(f.device->followingSounds(), playing);
+    }
 }
 
 }  // namespace

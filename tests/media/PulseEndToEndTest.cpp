@@ -6,12 +6,15 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -47,6 +50,53 @@ int ourSinkInput() {
     return -1;
 }
 
+// Records with parec, until stop(): what one playback stream of ours sends to the server
+// ("--monitor-stream=INDEX"), or everything a sink plays ("--device=SINK.monitor").
+class Recording {
+  public:
+    explicit Recording(const std::string& file) : file_(file) {}
+    ~Recording() { stop(); }
+
+    bool start(const std::string& source) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
+        // Small fragments, so that what is recorded reaches the file soon.
+        const char* argv[] = {
+            "parec",        source.c_str(),      "--raw", "--format=float32le", "--channels=2",
+            "--rate=44100", "--latency-msec=20", nullptr};
+        const int code = ::posix_spawnp(&recorder_, "parec", &actions, nullptr,
+                                        const_cast<char**>(argv), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        return code == 0;
+    }
+
+    // Ends the recording; what was recorded, interleaved stereo.
+    std::vector<float> stop() {
+        if (recorder_ > 0) {
+            ::kill(recorder_, SIGTERM);
+            ::waitpid(recorder_, nullptr, 0);
+            recorder_ = -1;
+        }
+        return peek();
+    }
+
+    // What was recorded so far.
+    std::vector<float> peek() const {
+        std::ifstream in(file_, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)),
+                                std::istreambuf_iterator<char>());
+        std::vector<float> samples(bytes.size() / (2 * sizeof(float)) * 2);
+        std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+        return samples;
+    }
+
+  private:
+    std::string file_;
+    pid_t recorder_ = -1;
+};
+
 // Plays the stereo fixture through the real server and records what reaches the sink: the
 // 440 Hz tone must arrive on the left speaker and the 1000 Hz tone on the right, at half
 // strength there as the wave volume asks (on PulseAudio it is the stream's volume).
@@ -55,7 +105,6 @@ TEST(PulseEndToEndTest, EachToneArrivesOnItsSpeaker) {
         GTEST_SKIP() << "PULSE_SERVER is not set; run under scripts/with-test-audio.sh";
     }
     mediatest::TempDir dir;
-    const std::string recording = dir.file("recording.raw");
 
     media::EngineDevice::Options options;
     options.output = media::OutputKind::Pulse;
@@ -65,32 +114,17 @@ TEST(PulseEndToEndTest, EachToneArrivesOnItsSpeaker) {
     const int sinkInput = ourSinkInput();
     ASSERT_GE(sinkInput, 0) << "our stream is not on the server";
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, recording.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0600);
-    const std::string monitor = "--monitor-stream=" + std::to_string(sinkInput);
-    const char* argv[] = {"parec",        monitor.c_str(), "--raw", "--format=float32le",
-                          "--channels=2", "--rate=44100",  nullptr};
-    pid_t recorder = -1;
-    ASSERT_EQ(
-        ::posix_spawnp(&recorder, "parec", &actions, nullptr, const_cast<char**>(argv), environ),
-        0);
-    posix_spawn_file_actions_destroy(&actions);
+    Recording recording(dir.file("recording.raw"));
+    ASSERT_TRUE(recording.start("--monitor-stream=" + std::to_string(sinkInput)));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
     device.setWaveVolume(0x8000FFFFu);
     ASSERT_EQ(device.play(), media::kOk);
     const bool ended = mediatest::waitUntilStopped(device, std::chrono::seconds(20));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    ::kill(recorder, SIGTERM);
-    ::waitpid(recorder, nullptr, 0);
+    const std::vector<float> samples = recording.stop();
     ASSERT_TRUE(ended);
 
-    std::ifstream in(recording, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<float> samples(bytes.size() / sizeof(float));
-    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
     std::size_t first = 0;
     while (2 * first < samples.size() && std::abs(samples[2 * first]) < 0.01f) {
         ++first;
@@ -103,6 +137,79 @@ TEST(PulseEndToEndTest, EachToneArrivesOnItsSpeaker) {
     EXPECT_LT(mediatest::toneAmplitude(samples, 0, 1000, from, count), 0.01);
     EXPECT_NEAR(mediatest::toneAmplitude(samples, 1, 1000, from, count), a / 2, 0.01);
     EXPECT_LT(mediatest::toneAmplitude(samples, 1, 440, from, count), 0.01);
+}
+
+// Two files through the real server, the second at 48 kHz: the sink plays them with no silence
+// where they meet. The sink's own monitor is recorded, as a stream's monitor leaves out the time
+// the stream had nothing to play.
+TEST(PulseEndToEndTest, TwoFilesArriveWithoutSilenceBetween) {
+    const char* sink = std::getenv("XINGFAN_TEST_SINK");
+    if (std::getenv("PULSE_SERVER") == nullptr || sink == nullptr) {
+        GTEST_SKIP() << "PULSE_SERVER is not set; run under scripts/with-test-audio.sh";
+    }
+    mediatest::TempDir dir;
+    // The first is long enough for the recorder to be running well before it ends.
+    const std::string first = dir.file("first.wav");
+    const std::string second = dir.file("second.wav");
+    mediatest::writeFile(first, mediatest::toneWav(44100, 3 * 44100, 440, 1000));
+    mediatest::writeFile(second, mediatest::toneWav(48000, 2 * 48000, 660, 880));
+
+    media::EngineDevice::Options options;
+    options.output = media::OutputKind::Pulse;
+    media::EngineDevice device(options);
+    std::mutex lock;
+    std::condition_variable changed;
+    int ends = 0;
+    device.setEndListener([&] {
+        const std::lock_guard<std::mutex> hold(lock);
+        ++ends;
+        changed.notify_all();
+    });
+    ASSERT_EQ(device.open(first), media::kOk) << device.failureDetail();
+    Recording recording(dir.file("recording.raw"));
+    ASSERT_TRUE(recording.start(std::string("--device=") + sink + ".monitor"));
+
+    device.setFollowing(second);
+    ASSERT_EQ(device.play(), media::kOk);
+    {
+        std::unique_lock<std::mutex> hold(lock);
+        ASSERT_TRUE(changed.wait_for(hold, std::chrono::seconds(20), [&] { return ends == 1; }));
+    }
+    ASSERT_EQ(device.open(second), media::kOk);
+    int error = media::kOk;
+    EXPECT_TRUE(device.isPlaying(error));
+    // Recorded until half a second of the second file has arrived.
+    std::vector<float> samples;
+    const auto secondHeard = [&] {
+        samples = recording.peek();
+        const std::size_t frames = samples.size() / 2;
+        return frames > 22050 &&
+               mediatest::toneAmplitude(samples, 0, 660, frames - 22050, 22050) > 0.1;
+    };
+    EXPECT_TRUE(mediatest::waitFor(secondHeard, std::chrono::seconds(20)));
+    samples = recording.stop();
+
+    std::size_t begin = 0;
+    std::size_t end = samples.size() / 2;
+    const auto quiet = [&](std::size_t i) {
+        return std::abs(samples[2 * i]) < 0.01f && std::abs(samples[2 * i + 1]) < 0.01f;
+    };
+    while (begin < end && quiet(begin)) {
+        ++begin;
+    }
+    while (end > begin && quiet(end - 1)) {
+        --end;
+    }
+    std::size_t longest = 0;
+    std::size_t run = 0;
+    for (std::size_t i = begin; i < end; ++i) {
+        run = quiet(i) ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    ASSERT_GT(end - begin, 44100u) << "less than a second of sound was recorded";
+    // The first file was recorded too, and no millisecond of silence lies between them.
+    EXPECT_GT(mediatest::toneAmplitude(samples, 0, 440, begin, 4410), 0.1);
+    EXPECT_LT(longest, 44u);
 }
 
 }  // namespace

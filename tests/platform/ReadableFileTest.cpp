@@ -101,4 +101,25 @@ TEST_F(ReadableFileTest, ReleaseHandsTheDescriptorOver) {
     ::close(fd);
 }
 
+TEST_F(ReadableFileTest, SmallFilesAreReadWholeAndOthersNotAtAll) {
+    putFile("empty", "");
+    putFile("four", "1234");
+    putFile("five", "12345");
+    ASSERT_EQ(::mkfifo(path("fifo").constData(), 0600), 0);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        int error;
+    } cases[] = {
+        {"empty", "", 0},        {"four", "1234", 0},
+        {"five", "", EFBIG},     {"fifo", "", kNotRegularFile},
+        {"missing", "", ENOENT},
+    };
+    for (const auto& c : cases) {
+        const platform::SmallFile file = platform::readSmallFile(path(c.name), 4);
+        EXPECT_EQ(file.error, c.error) << c.name;
+        EXPECT_EQ(file.bytes, c.bytes) << c.name;
+    }
+}
+
 }  // namespace

@@ -1,3 +1,4 @@
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -5,9 +6,11 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <functional>
 
 #include "platform/ReplacementFile.h"
 
@@ -141,6 +144,67 @@ TEST_F(ReplacementFileTest, FailuresLeaveEverythingAsItWas) {
     }
     EXPECT_EQ(files(), (QStringList{"loop", "plain"}));
     EXPECT_EQ(fileBytes("plain"), "keep");
+}
+
+// Runs `step` as an ordinary user: in this process, or, under root (whom no mode stops), in a
+// child that has become "nobody" and owns `folder` and what is in it. The step's result.
+int asOrdinaryUser(const QString& folder, const std::function<int()>& step) {
+    if (::geteuid() != 0) {
+        return step();
+    }
+    constexpr uid_t kNobody = 65534;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const QByteArray top = QFile::encodeName(folder);
+    if (::chown(top.constData(), kNobody, kNobody) != 0) {
+        return -1;
+    }
+    while (it.hasNext()) {
+        if (::lchown(QFile::encodeName(it.next()).constData(), kNobody, kNobody) != 0) {
+            return -1;
+        }
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
+            ::_exit(255);
+        }
+        ::_exit(step());
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The folder lets anybody rename files in it; the file's own mode says whether it may change.
+TEST_F(ReplacementFileTest, AFileTheUserMayNotWriteIsNotReplaced) {
+    const struct {
+        const char* name;
+        mode_t mode;
+        int error;
+        QByteArray after;
+    } cases[] = {
+        {"read-only", 0444, EACCES, "old"},
+        {"no permissions at all", 0, EACCES, "old"},
+        {"writable", 0644, 0, "new"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        const QByteArray file = QFile::encodeName(folder.filePath("list.qyl"));
+        {
+            QFile put(folder.filePath("list.qyl"));
+            ASSERT_TRUE(put.open(QIODevice::WriteOnly));
+            put.write("old");
+        }
+        ASSERT_EQ(::chmod(file.constData(), c.mode), 0);
+        EXPECT_EQ(asOrdinaryUser(folder.path(), [&] { return writeWhole(file, "new"); }), c.error);
+        QFile read(folder.filePath("list.qyl"));
+        ASSERT_EQ(::chmod(file.constData(), 0644), 0);
+        ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+        EXPECT_EQ(read.readAll(), c.after);
+        EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{"list.qyl"});
+    }
 }
 
 TEST_F(ReplacementFileTest, CleanUpRemovesOnlyTheLeftoversOfWritersThatAreGone) {

@@ -62,15 +62,15 @@ TEST_F(AccessibilityTest, EveryButtonIsNamed) {
         EXPECT_EQ(face->role(), QAccessible::Button);
     }
     // A hint that changes renames its button.
-    form->toggleRepeatOne();
+    model().toggleRepeatOne();
     EXPECT_EQ(of(form->ToolButton9)->text(QAccessible::Name), "取消循环播放");
-    form->toggleRepeatOne();
+    model().toggleRepeatOne();
     EXPECT_EQ(of(form->ToolButton9)->text(QAccessible::Name), "循环播放");
 }
 
 TEST_F(AccessibilityTest, TrackBarsAreSlidersWithTheirValues) {
     chooseFiles({"/music/a.mp3"});
-    form->openOne();
+    model().openOne();
     tick(1045);
     struct Case {
         platform::TrackBar* bar;
@@ -126,7 +126,7 @@ TEST_F(AccessibilityTest, StatusBarReadsOutItsPanels) {
     EXPECT_EQ(bar->role(), QAccessible::StatusBar);
     EXPECT_EQ(bar->text(QAccessible::Name), "00:00  00:00  没有播放  播放方式");
     chooseFiles({"/music/a.mp3"});
-    form->openOne();
+    model().openOne();
     EXPECT_EQ(bar->text(QAccessible::Name), "00:00  0:4  正在播放......  a.mp3  单曲播放");
     EXPECT_EQ(bar->text(QAccessible::Description), bar->text(QAccessible::Name));
 }

@@ -23,18 +23,18 @@ void startPlaying(testsupport::MainWindowRig& rig, bool paused) {
     rig.openSeveral({"/music/a.mp3", "/music/b.mp3"});
     form.TrackMenuClick(form.menu->actions().at(1));
     rig.tick(5000);
-    ASSERT_EQ(form.trackIndex(), 1);
+    ASSERT_EQ(rig.model().trackIndex(), 1);
     ASSERT_TRUE(rig.device->playing());
     if (paused) {
         form.meplay2Click();
-        ASSERT_TRUE(form.paused());
+        ASSERT_TRUE(rig.model().paused());
     }
 }
 
 void expectIdle(testsupport::MainWindowRig& rig) {
     media::SimulatedDevice& device = *rig.device;
     MainWindow& form = *rig.form;
-    EXPECT_EQ(form.playMode(), PlayMode::None);
+    EXPECT_EQ(rig.model().playMode(), PlayMode::None);
     EXPECT_FALSE(form.Timer->isActive());
     EXPECT_FALSE(device.isOpen());
     EXPECT_FALSE(device.playing());
@@ -93,10 +93,10 @@ TEST(CloseAllTest, ReturnsToIdleFromEveryStateAndTwiceIsAsOnce) {
         EXPECT_EQ(form.N9->isEnabled(), c.n9);
         EXPECT_EQ(form.N10->isEnabled(), c.n10);
         EXPECT_EQ(form.N11->isEnabled(), c.n11);
-        EXPECT_EQ(form.paused(), c.paused);
-        EXPECT_EQ(form.trackIndex(), c.trackIndex);
+        EXPECT_EQ(rig.model().paused(), c.paused);
+        EXPECT_EQ(rig.model().trackIndex(), c.trackIndex);
         EXPECT_EQ(form.N19->isChecked(), n19);
-        EXPECT_EQ(form.trackFiles().size(), c.from == From::Idle ? 0 : 2);
+        EXPECT_EQ(rig.model().trackFiles().size(), c.from == From::Idle ? 0 : 2);
     }
 }
 

@@ -114,7 +114,7 @@ TEST_P(EndNoticeTest, ActsAsATickAtTheEndUnlessStale) {
     if (c.meanwhile) {
         c.meanwhile(*this);
     }
-    const PlayMode modeBefore = form->playMode();
+    const PlayMode modeBefore = model().playMode();
     device->clearRecords();
 
     deliverPosted();
@@ -123,13 +123,13 @@ TEST_P(EndNoticeTest, ActsAsATickAtTheEndUnlessStale) {
     EXPECT_EQ(device->calls(), c.calls);
     EXPECT_TRUE(messages().empty());
     if (c.meanwhile) {
-        EXPECT_EQ(form->playMode(), modeBefore);
+        EXPECT_EQ(model().playMode(), modeBefore);
     } else if (!c.fileAfter.empty()) {
         EXPECT_TRUE(device->playing());
         EXPECT_EQ(device->rawPosition(), 0);
         EXPECT_TRUE(form->Timer->isActive());
     } else {
-        EXPECT_EQ(form->playMode(), PlayMode::None);
+        EXPECT_EQ(model().playMode(), PlayMode::None);
         EXPECT_FALSE(form->Timer->isActive());
     }
 }
@@ -146,7 +146,7 @@ TEST_F(EndNoticeTest, AListPlaysThroughWithoutTicks) {
     EXPECT_EQ(openFile(), kC.toStdString());
     playOn(kLengthC);
     EXPECT_FALSE(device->isOpen());
-    EXPECT_EQ(form->playMode(), PlayMode::None);
+    EXPECT_EQ(model().playMode(), PlayMode::None);
 }
 
 // A device that stops short of its length sends no news: the file stays where it stopped.

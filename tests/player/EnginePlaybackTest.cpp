@@ -92,9 +92,9 @@ class EnginePlaybackTest : public testsupport::MainWindowTest {
 TEST_F(EnginePlaybackTest, ThreeFilesPlayThroughToCloseAll) {
     dialogs.files.push_back({file("one"), file("two"), file("three")});
     form->N2Click();
-    ASSERT_EQ(form->playMode(), PlayMode::Multi);
+    ASSERT_EQ(model().playMode(), PlayMode::Multi);
     watchMark();
-    ASSERT_TRUE(pumpUntil([&] { return form->playMode() == PlayMode::None; }));
+    ASSERT_TRUE(pumpUntil([&] { return model().playMode() == PlayMode::None; }));
     EXPECT_EQ(marks(), (std::vector<int>{1, 2}));
     EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_FALSE(form->Timer->isActive());
@@ -124,7 +124,7 @@ TEST_F(EnginePlaybackTest, MissingFileInTheMiddleAsksWithTheMarkOnIt) {
     EXPECT_EQ(dialogs.messages.front().text, "系统找不到要播放的文件，是否继续？");
     EXPECT_EQ(checkedItem(), 2);
     EXPECT_EQ(player.FileName(), file("three").toStdString());
-    ASSERT_TRUE(pumpUntil([&] { return form->playMode() == PlayMode::None; }));
+    ASSERT_TRUE(pumpUntil([&] { return model().playMode() == PlayMode::None; }));
     EXPECT_EQ(dialogs.messages.size(), 1);
 }
 

@@ -64,15 +64,15 @@ TEST_F(MainWindowDropTest, DroppedFilesPlayAsIfChosenInTheOpenDialogs) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        form->closeAll();
+        model().closeAll();
         EXPECT_TRUE(drop(urls(c.urls)));
-        EXPECT_EQ(form->playMode(), c.mode);
+        EXPECT_EQ(model().playMode(), c.mode);
         EXPECT_EQ(panel(4), c.modePanel);
         EXPECT_EQ(openFile(), c.playing);
         EXPECT_EQ(panel(2), "正在播放......");
         EXPECT_EQ(itemCaptions(), c.trackMenu);
         EXPECT_EQ(trackMenuVisible(), c.trackMenuShown);
-        EXPECT_FALSE(form->paused());
+        EXPECT_FALSE(model().paused());
     }
     // Nothing but the files went to the dialogs.
     EXPECT_TRUE(fileRequests().isEmpty());
@@ -81,18 +81,18 @@ TEST_F(MainWindowDropTest, DroppedFilesPlayAsIfChosenInTheOpenDialogs) {
 // A drop after a pause starts the dropped file from its beginning, as the dialogs do.
 TEST_F(MainWindowDropTest, DropAfterPauseOpensTheNewFile) {
     openSeveral({kA, kB});
-    form->pause();
-    ASSERT_TRUE(form->paused());
+    model().pause();
+    ASSERT_TRUE(model().paused());
     EXPECT_TRUE(drop(urls({local(kC)})));
-    EXPECT_FALSE(form->paused());
+    EXPECT_FALSE(model().paused());
     EXPECT_EQ(openFile(), kC.toStdString());
-    EXPECT_EQ(form->playMode(), PlayMode::Single);
+    EXPECT_EQ(model().playMode(), PlayMode::Single);
 }
 
 TEST_F(MainWindowDropTest, DropsWithoutLocalFilesAndDropsOnADisabledWindowAreRefused) {
     openSeveral({kA, kB});
     const auto unchanged = [&] {
-        EXPECT_EQ(form->playMode(), PlayMode::Multi);
+        EXPECT_EQ(model().playMode(), PlayMode::Multi);
         EXPECT_EQ(openFile(), kA.toStdString());
         EXPECT_TRUE(messages().isEmpty());
     };
@@ -106,6 +106,12 @@ TEST_F(MainWindowDropTest, DropsWithoutLocalFilesAndDropsOnADisabledWindowAreRef
         auto* text = new QMimeData;
         text->setText(QString(kC));
         EXPECT_FALSE(drop(text));
+        unchanged();
+    }
+    {
+        // The system would take "/music/c.mp3" for this name.
+        SCOPED_TRACE("a NUL in one of the names");
+        EXPECT_FALSE(drop(urls({local(kB), QUrl::fromEncoded("file://" + kC + "%00.txt")})));
         unchanged();
     }
     {
@@ -129,7 +135,7 @@ TEST_F(MainWindowDropTest, MissingDroppedFileAsksAsTheDialogPathDoes) {
     EXPECT_TRUE(drop(urls({local("/music/gone.mp3")})));
     ASSERT_EQ(messages().size(), 1);
     EXPECT_EQ(messages().front().text, "系统找不到要播放的文件，是否继续？");
-    EXPECT_EQ(form->playMode(), PlayMode::None);
+    EXPECT_EQ(model().playMode(), PlayMode::None);
 }
 
 }  // namespace

@@ -191,10 +191,10 @@ TEST(MainWindowTest, WindowBarsPanelsAndPlayerState) {
 
     EXPECT_EQ(form.Timer->interval(), 1000);
     EXPECT_FALSE(form.Timer->isActive());
-    EXPECT_EQ(form.playMode(), PlayMode::None);
-    EXPECT_EQ(form.trackIndex(), 0);
-    EXPECT_FALSE(form.paused());
-    EXPECT_FALSE(form.repeatOne());
+    EXPECT_EQ(rig.model().playMode(), PlayMode::None);
+    EXPECT_EQ(rig.model().trackIndex(), 0);
+    EXPECT_FALSE(rig.model().paused());
+    EXPECT_FALSE(rig.model().repeatOne());
     EXPECT_TRUE(form.door().closed());
     EXPECT_EQ(form.savedVolume(), 0);
     EXPECT_EQ(form.commandLine(), QByteArray(" /music/x.qyl"));

@@ -98,7 +98,7 @@ class MediaControlsTest : public testsupport::MainWindowTest {
     }
 
     void TearDown() override {
-        form->closeAll();
+        model().closeAll();
         client_.reset();
         QDBusConnection::disconnectFromBus(clientName_);
         QDBusConnection::disconnectFromBus(playerName_);
@@ -155,8 +155,8 @@ class MediaControlsTest : public testsupport::MainWindowTest {
 
     void openBoth() {
         chooseFiles({file("one"), file("two")});
-        form->openSeveral();
-        ASSERT_EQ(form->playMode(), PlayMode::Multi);
+        model().openSeveral();
+        ASSERT_EQ(model().playMode(), PlayMode::Multi);
     }
 
     MediaControlsListener listener_;
@@ -188,7 +188,7 @@ TEST_F(MediaControlsTest, PauseAndPlayRunTheTransportRoutines) {
     EXPECT_NEAR(tags.value("mpris:length").toLongLong(), 8'000'000, 200'000);
 
     command("Pause");
-    EXPECT_TRUE(form->paused());
+    EXPECT_TRUE(model().paused());
     EXPECT_TRUE(form->meplay1->isEnabled());
     EXPECT_FALSE(form->meplay2->isEnabled());
     EXPECT_EQ(status(), "Paused");
@@ -206,7 +206,7 @@ TEST_F(MediaControlsTest, NextMovesToTheNextTrackAsItsButtonDoes) {
     openBoth();
     command("Next");
     // The end is seen by the tick, which starts the second file.
-    ASSERT_TRUE(pumpUntil([&] { return form->trackIndex() == 1; }));
+    ASSERT_TRUE(pumpUntil([&] { return model().trackIndex() == 1; }));
     EXPECT_EQ(checkedItem(), 1);
     ASSERT_TRUE(pumpUntil([&] { return metadata().value("xesam:title") == "two.mp3"; }));
     EXPECT_EQ(status(), "Playing");
@@ -224,11 +224,11 @@ TEST_F(MediaControlsTest, SetPositionMovesTheProgressBarAndSeeks) {
 // A command whose button is disabled is not run: the state stays as it was.
 TEST_F(MediaControlsTest, DisabledCommandsDoNothing) {
     chooseFiles({file("one")});
-    form->openOne();
+    model().openOne();
     ASSERT_FALSE(form->meplay5->isEnabled());
     command("Next");
     command("Previous");
-    EXPECT_EQ(form->playMode(), PlayMode::Single);
+    EXPECT_EQ(model().playMode(), PlayMode::Single);
     EXPECT_EQ(status(), "Playing");
     EXPECT_TRUE(messages().isEmpty());
 
@@ -238,13 +238,13 @@ TEST_F(MediaControlsTest, DisabledCommandsDoNothing) {
     pump(100);
     EXPECT_FALSE(get("CanPause").toBool());
     command("Pause");
-    EXPECT_FALSE(form->paused());
+    EXPECT_FALSE(model().paused());
     EXPECT_EQ(status(), "Playing");
     form->setEnabled(true);
     pump(100);
     EXPECT_TRUE(get("CanPause").toBool());
     command("Pause");
-    EXPECT_TRUE(form->paused());
+    EXPECT_TRUE(model().paused());
 }
 
 TEST_F(MediaControlsTest, StateChangesAreAnnounced) {

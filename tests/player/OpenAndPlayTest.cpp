@@ -41,8 +41,8 @@ TEST_F(OpenAndPlayTest, CancelledDialogsChangeNothing) {
     chooseFiles({});
     form->N3Click();
     EXPECT_TRUE(device->calls().empty());
-    EXPECT_TRUE(form->paused());
-    EXPECT_EQ(form->playMode(), PlayMode::Multi);
+    EXPECT_TRUE(model().paused());
+    EXPECT_EQ(model().playMode(), PlayMode::Multi);
     EXPECT_EQ(itemCaptions(), (QStringList{"a.mp3", "b.mp3"}));
     EXPECT_EQ(panel(2), "暂停播放。。。");
 }
@@ -50,7 +50,7 @@ TEST_F(OpenAndPlayTest, CancelledDialogsChangeNothing) {
 TEST_F(OpenAndPlayTest, OpenSeveralWithOneFileIsSingleMode) {
     openSeveral({kA, kB});
     openSeveral({kC});
-    EXPECT_EQ(form->playMode(), PlayMode::Single);
+    EXPECT_EQ(model().playMode(), PlayMode::Single);
     EXPECT_EQ(panel(4), "单曲播放");
     EXPECT_EQ(openFile(), kC.toStdString());
     EXPECT_FALSE(trackMenuVisible());
@@ -61,13 +61,13 @@ TEST_F(OpenAndPlayTest, OpenOneAfterSeveralKeepsPreviousNextAndTheSetAsideMenu) 
     openSeveral({kA, kB, kC});
     form->TrackMenuClick(form->menu->actions().at(1));
     openOne(kC);
-    EXPECT_EQ(form->playMode(), PlayMode::Single);
+    EXPECT_EQ(model().playMode(), PlayMode::Single);
     EXPECT_EQ(panel(4), "单曲播放");
     EXPECT_TRUE(form->meplay4->isEnabled());
     EXPECT_TRUE(form->meplay5->isEnabled());
     EXPECT_FALSE(trackMenuVisible());
     EXPECT_EQ(itemCaptions().size(), 3);
-    EXPECT_EQ(form->trackIndex(), 1);
+    EXPECT_EQ(model().trackIndex(), 1);
     EXPECT_EQ(openFile(), kC.toStdString());
 }
 
@@ -75,7 +75,7 @@ TEST_F(OpenAndPlayTest, PlayWithNothingLoadedFallsBackToTheOpenDialog) {
     chooseFiles({});
     form->meplay1Click();
     EXPECT_EQ(fileRequests().size(), 1);
-    EXPECT_EQ(form->playMode(), PlayMode::None);
+    EXPECT_EQ(model().playMode(), PlayMode::None);
     EXPECT_TRUE(device->calls().empty());
     EXPECT_TRUE(form->meplay1->isEnabled());
 }
@@ -84,7 +84,7 @@ TEST_F(OpenAndPlayTest, PlayWithNothingLoadedStartsTheFirstPlaylistEntry) {
     playlist.append(QList<QByteArray>{kA, kB});
     playlist.setSelected(1, true);
     form->meplay1Click();
-    EXPECT_EQ(form->playMode(), PlayMode::List);
+    EXPECT_EQ(model().playMode(), PlayMode::List);
     EXPECT_EQ(panel(4), "文件列表播放");
     EXPECT_EQ(openFile(), kA.toStdString());
     EXPECT_EQ(selectedEntries(), std::vector<int>{1});
@@ -101,7 +101,7 @@ TEST_F(OpenAndPlayTest, ResumeAfterPauseAndStop) {
     form->meplay1Click();
     EXPECT_EQ(device->calls(), std::vector<std::string>{"play"});
     EXPECT_EQ(device->rawPosition(), 2000);
-    EXPECT_TRUE(form->paused());
+    EXPECT_TRUE(model().paused());
     form->meplay3Click();
     device->clearRecords();
     form->meplay1Click();
@@ -116,7 +116,7 @@ TEST_F(OpenAndPlayTest, PlaylistFallBackClearsAPause) {
     form->N6Click();
     playlist.append(kA);
     form->meplay1Click();
-    EXPECT_FALSE(form->paused());
+    EXPECT_FALSE(model().paused());
     EXPECT_EQ(openFile(), kA.toStdString());
     EXPECT_TRUE(device->playing());
 }
@@ -143,7 +143,7 @@ class CommandLineWindow : public testsupport::PlaybackTest {
 
     void expectStarted(bool plays) {
         EXPECT_EQ(device->playing(), plays);
-        EXPECT_EQ(form->playMode(), plays ? PlayMode::Single : PlayMode::None);
+        EXPECT_EQ(model().playMode(), plays ? PlayMode::Single : PlayMode::None);
         EXPECT_EQ(panel(4), "播放方式");
         EXPECT_FALSE(trackMenuVisible());
         EXPECT_TRUE(messages().empty());
@@ -202,7 +202,7 @@ TEST_F(OpenAndPlayTest, MissingFileCancelClosesAll) {
     openOne("/music/missing.mp3");
     ASSERT_EQ(messages().size(), 1);
     EXPECT_EQ(messages()[0].text, kNotFound);
-    EXPECT_EQ(form->playMode(), PlayMode::None);
+    EXPECT_EQ(model().playMode(), PlayMode::None);
     EXPECT_EQ(player.FileName(), "");
     const QStringList initial{"00:00", "00:00", "没有播放", "", "播放方式"};
     for (int i = 0; i < 5; ++i) {
@@ -221,7 +221,7 @@ TEST_F(OpenAndPlayTest, DeviceFailureShowsItsBoxAndClosesAll) {
     EXPECT_EQ(messages()[0].text, kDeviceError);
     EXPECT_EQ(messages()[0].caption, "星帆MP3播放器");
     EXPECT_EQ(messages()[0].buttons, Buttons::Ok);
-    EXPECT_EQ(form->playMode(), PlayMode::None);
+    EXPECT_EQ(model().playMode(), PlayMode::None);
     EXPECT_FALSE(form->Timer->isActive());
     // The player stays usable.
     device->setDeviceFailure(media::kOk);
@@ -243,9 +243,9 @@ TEST_F(OpenAndPlayTest, UnsupportedFileAsksToGoOn) {
         EXPECT_EQ(messages()[0].buttons, Buttons::OkCancel);
         if (a == Answer::Ok) {
             EXPECT_EQ(openFile(), kB.toStdString());
-            EXPECT_EQ(form->playMode(), PlayMode::Multi);
+            EXPECT_EQ(model().playMode(), PlayMode::Multi);
         } else {
-            EXPECT_EQ(form->playMode(), PlayMode::None);
+            EXPECT_EQ(model().playMode(), PlayMode::None);
         }
     }
 }
@@ -260,7 +260,7 @@ TEST_F(OpenAndPlayTest, RepeatedMissingFileAsksUntilCancel) {
     answer(Answer::Cancel);
     playToEnd();
     EXPECT_EQ(messages().size(), 3);
-    EXPECT_EQ(form->playMode(), PlayMode::None);
+    EXPECT_EQ(model().playMode(), PlayMode::None);
 }
 
 // Any other code: the timer stops, nothing is shown, the controls stay as they were.
@@ -271,7 +271,7 @@ TEST_F(OpenAndPlayTest, OtherErrorCodeOnlyStopsTheTimer) {
     openOne("/music/odd.mp3");
     EXPECT_TRUE(messages().empty());
     EXPECT_FALSE(form->Timer->isActive());
-    EXPECT_EQ(form->playMode(), PlayMode::Single);
+    EXPECT_EQ(model().playMode(), PlayMode::Single);
     EXPECT_TRUE(form->meplay2->isEnabled());
     EXPECT_EQ(panel(2), "正在播放......");
 }

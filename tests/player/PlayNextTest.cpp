@@ -97,10 +97,10 @@ class PlayNextTest : public testsupport::PlaybackTest,
 TEST_P(PlayNextTest, ActsAndLeavesTheState) {
     const PlayNextCase& c = GetParam();
     arrange(c);
-    form->continueAfterEnd();
+    model().continueAfterEnd();
 
     EXPECT_EQ(openFile(), c.file);
-    EXPECT_EQ(form->playMode(), c.modeAfter);
+    EXPECT_EQ(model().playMode(), c.modeAfter);
     EXPECT_EQ(device->playing(), !c.file.empty());
     EXPECT_EQ(form->Timer->isActive(), !c.file.empty());
     if (c.file.empty()) {
@@ -110,7 +110,7 @@ TEST_P(PlayNextTest, ActsAndLeavesTheState) {
         EXPECT_EQ(panel(2), "正在播放......");
     }
     if (c.mode == PlayMode::Multi) {
-        EXPECT_EQ(form->trackIndex(), c.placeAfter);
+        EXPECT_EQ(model().trackIndex(), c.placeAfter);
         if (!c.file.empty()) {
             EXPECT_EQ(checkedItem(), c.placeAfter);
         }
@@ -145,11 +145,11 @@ TEST_F(PlayNextTest, WrapAfterPauseOpensTheFirstFile) {
     openSeveral({kA, kB});
     form->meplay2Click();
     form->meplay1Click();
-    EXPECT_TRUE(form->paused());
+    EXPECT_TRUE(model().paused());
     playToEnd();  // a ends; b is opened by the move itself
     EXPECT_EQ(openFile(), kB.toStdString());
     playToEnd();  // b ends; wrap to a
-    EXPECT_FALSE(form->paused());
+    EXPECT_FALSE(model().paused());
     EXPECT_EQ(openFile(), kA.toStdString());
     EXPECT_EQ(device->rawPosition(), 0);
     EXPECT_EQ(panel(3), "a.mp3");
@@ -185,7 +185,7 @@ TEST_F(PlayNextTest, EmptiedPlaylistOnlyStopsTheTimer) {
     playToEnd();
     EXPECT_FALSE(form->Timer->isActive());
     EXPECT_TRUE(messages().empty());
-    EXPECT_EQ(form->playMode(), PlayMode::List);
+    EXPECT_EQ(model().playMode(), PlayMode::List);
     EXPECT_TRUE(form->meplay2->isEnabled());
     EXPECT_EQ(panel(2), "正在播放......");
 }
@@ -202,7 +202,7 @@ TEST_F(PlayNextTest, RepeatAndLoopSwitchStates) {
     };
     const auto expectState = [&](const State& s) {
         SCOPED_TRACE(s.name);
-        EXPECT_EQ(form->repeatOne(), s.repeatOne);
+        EXPECT_EQ(model().repeatOne(), s.repeatOne);
         EXPECT_EQ(form->Track->SelEnd(), s.selEnd);
         EXPECT_EQ(form->Track->SelStart(), 0);
         EXPECT_EQ(form->N28->isChecked(), s.loopAll);
@@ -246,7 +246,7 @@ TEST_F(PlayNextTest, RepeatButtonOnButSelectionClearedMovesOn) {
     form->N28Click();
     playToEnd();
     EXPECT_EQ(openFile(), kB.toStdString());
-    EXPECT_EQ(form->trackIndex(), 1);
+    EXPECT_EQ(model().trackIndex(), 1);
 }
 
 }  // namespace

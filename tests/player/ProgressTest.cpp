@@ -21,11 +21,11 @@ TEST_F(ProgressTest, TickShowsProgress) {
 TEST_F(ProgressTest, TickAtTheEndMovesOn) {
     openOne(kA);
     tick(kLengthA);
-    EXPECT_EQ(form->playMode(), PlayMode::None);
+    EXPECT_EQ(model().playMode(), PlayMode::None);
     form->N28Click();
     openOne(kA);
     tick(kLengthA);
-    EXPECT_EQ(form->playMode(), PlayMode::Single);
+    EXPECT_EQ(model().playMode(), PlayMode::Single);
     EXPECT_TRUE(device->playing());
     EXPECT_EQ(device->rawPosition(), 0);
 }
@@ -116,7 +116,7 @@ TEST_F(ProgressTest, TickAfterAFailedReopenAsksAboutTheMissingFile) {
     form->TimerTimer();
     ASSERT_EQ(messages().size(), 1);
     EXPECT_EQ(messages()[0].text, "系统找不到要播放的文件，是否继续？");
-    EXPECT_EQ(form->playMode(), PlayMode::None);
+    EXPECT_EQ(model().playMode(), PlayMode::None);
 }
 
 }  // namespace

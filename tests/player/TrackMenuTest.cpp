@@ -10,8 +10,8 @@ class TrackMenuTest : public testsupport::PlaybackTest {};
 
 TEST_F(TrackMenuTest, FillingListsEveryFileAndChecksTheFirst) {
     openSeveral({kA, kB, kC});
-    EXPECT_EQ(form->playMode(), PlayMode::Multi);
-    EXPECT_EQ(form->trackIndex(), 0);
+    EXPECT_EQ(model().playMode(), PlayMode::Multi);
+    EXPECT_EQ(model().trackIndex(), 0);
     EXPECT_EQ(panel(4), "多曲播放");
     EXPECT_TRUE(trackMenuVisible());
     EXPECT_EQ(itemCaptions(), (QStringList{"a.mp3", "b.mp3", "c.mp3"}));
@@ -30,7 +30,7 @@ TEST_F(TrackMenuTest, RefillingReplacesTheItems) {
     openSeveral({kC, kB});
     EXPECT_EQ(itemCaptions(), (QStringList{"c.mp3", "b.mp3"}));
     EXPECT_EQ(checkedItem(), 0);
-    EXPECT_EQ(form->trackIndex(), 0);
+    EXPECT_EQ(model().trackIndex(), 0);
 }
 
 TEST_F(TrackMenuTest, MarkFollowsTheEndOfEachFile) {
@@ -40,7 +40,7 @@ TEST_F(TrackMenuTest, MarkFollowsTheEndOfEachFile) {
     for (const int item : expected) {
         playToEnd();
         EXPECT_EQ(checkedItem(), item);
-        EXPECT_EQ(form->trackIndex(), item);
+        EXPECT_EQ(model().trackIndex(), item);
     }
 }
 
@@ -61,8 +61,8 @@ TEST_F(TrackMenuTest, ChoosingAnItemStartsItsFile) {
         device->clearRecords();
         form->menu->actions().at(c.item)->trigger();
         EXPECT_EQ(checkedItem(), c.item);
-        EXPECT_EQ(form->trackIndex(), c.item);
-        EXPECT_FALSE(form->paused());
+        EXPECT_EQ(model().trackIndex(), c.item);
+        EXPECT_FALSE(model().paused());
         EXPECT_EQ(device->calls().at(1).rfind("open ", 0), 0u);  // after closing the file in play
         EXPECT_EQ(openFile(), (QList<QByteArray>{kA, kB, kC}).at(c.item).toStdString());
         EXPECT_EQ(device->rawPosition(), 0);
@@ -102,7 +102,7 @@ TEST_F(TrackMenuTest, OtherModesHideTheMenuAndCloseAllEmptiesIt) {
     form->N6Click();
     EXPECT_FALSE(trackMenuVisible());
     EXPECT_TRUE(form->menu->actions().isEmpty());
-    EXPECT_EQ(form->trackIndex(), 0);
+    EXPECT_EQ(model().trackIndex(), 0);
 
     openSeveral({kA, kB});
     form->TrackMenuClick(form->menu->actions().at(1));
@@ -110,9 +110,9 @@ TEST_F(TrackMenuTest, OtherModesHideTheMenuAndCloseAllEmptiesIt) {
     EXPECT_FALSE(trackMenuVisible());
     EXPECT_EQ(itemCaptions().size(), 2);
     form->N6Click();
-    EXPECT_EQ(form->trackIndex(), 1);  // kept until the next opening of several files
-    form->meplay1Click();              // falls back to the playlist
-    EXPECT_EQ(form->playMode(), PlayMode::List);
+    EXPECT_EQ(model().trackIndex(), 1);  // kept until the next opening of several files
+    form->meplay1Click();                // falls back to the playlist
+    EXPECT_EQ(model().playMode(), PlayMode::List);
     EXPECT_FALSE(trackMenuVisible());
 }
 
@@ -128,7 +128,7 @@ TEST_F(TrackMenuTest, GivingUpOnAChosenMissingFileEmptiesTheMenu) {
     form->menu->actions().at(1)->trigger();
     EXPECT_EQ(messages().size(), 1);
     EXPECT_TRUE(form->menu->actions().isEmpty());
-    EXPECT_EQ(form->playMode(), PlayMode::None);
+    EXPECT_EQ(model().playMode(), PlayMode::None);
 }
 
 }  // namespace

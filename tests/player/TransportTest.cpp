@@ -64,7 +64,7 @@ TEST_F(TransportTest, PauseAndStopPanels) {
     openOne(kA);
     device->advance(3000);
     form->N11Click();
-    EXPECT_TRUE(form->paused());
+    EXPECT_TRUE(model().paused());
     EXPECT_FALSE(device->playing());
     EXPECT_EQ(device->rawPosition(), 3000);
     EXPECT_EQ(panel(2), "暂停播放。。。");
@@ -78,7 +78,7 @@ TEST_F(TransportTest, PauseAndStopPanels) {
     EXPECT_EQ(form->Track->Position(), form->Track->Min());
     EXPECT_EQ(panel(2), "停止播放...");
     EXPECT_EQ(panel(3), "a.mp3");
-    EXPECT_TRUE(form->paused());  // stop leaves a pause as it was
+    EXPECT_TRUE(model().paused());  // stop leaves a pause as it was
 }
 
 // Commands with no file open fail at their device step and change nothing else.
@@ -86,7 +86,7 @@ TEST_F(TransportTest, PauseAndStopWithNothingOpenFail) {
     openOne(kA);
     form->N6Click();
     EXPECT_THROW(form->N11Click(), media::MediaError);
-    EXPECT_FALSE(form->paused());
+    EXPECT_FALSE(model().paused());
     EXPECT_EQ(panel(2), "没有播放");
     EXPECT_THROW(form->N10Click(), media::MediaError);
     EXPECT_EQ(panel(2), "没有播放");
@@ -156,7 +156,7 @@ TEST_F(TransportTest, NextWhilePausedThenPlayRestartsTheFile) {
     form->meplay5Click();
     EXPECT_EQ(device->rawPosition(), kLengthA);
     EXPECT_FALSE(form->Timer->isActive());
-    EXPECT_EQ(form->trackIndex(), 0);
+    EXPECT_EQ(model().trackIndex(), 0);
     form->meplay1Click();
     EXPECT_EQ(openFile(), kA.toStdString());
     EXPECT_EQ(device->rawPosition(), 0);
@@ -220,16 +220,16 @@ TEST_F(TransportTest, PreviousInEachMode) {
         }
         EXPECT_EQ(openFile(), c.file);
         if (c.file.empty()) {
-            EXPECT_EQ(form->playMode(), PlayMode::None);
+            EXPECT_EQ(model().playMode(), PlayMode::None);
             EXPECT_FALSE(form->Timer->isActive());
         } else {
             EXPECT_EQ(device->rawPosition(), 0);
             EXPECT_TRUE(device->playing());
-            EXPECT_FALSE(form->paused());
+            EXPECT_FALSE(model().paused());
             EXPECT_TRUE(form->Timer->isActive());
         }
         if (c.mode == PlayMode::Multi) {
-            EXPECT_EQ(form->trackIndex(), c.place);
+            EXPECT_EQ(model().trackIndex(), c.place);
             if (!c.file.empty()) {
                 EXPECT_EQ(checkedItem(), c.place);
             }

@@ -103,6 +103,22 @@ TEST_F(PlaylistDropTest, OnlyLocalFilesAreTaken) {
     EXPECT_EQ(entries(), (QList<QByteArray>{"/m/old.mp3", path("b.mp3")}));
 }
 
+// Names the playlist file cannot hold are told in a box and the rest of the drop goes in; a NUL
+// in any name refuses the whole drop, which would otherwise add another file's name.
+TEST_F(PlaylistDropTest, NamesTheListCannotHoldAreRefused) {
+    rig_.playlist.append(QByteArray("/m/old.mp3"));
+    const QUrl withLineBreak = QUrl::fromEncoded("file://" + path("a%0Ab.mp3"));
+    EXPECT_TRUE(drop({url("c.mp3"), withLineBreak}));
+    EXPECT_EQ(entries(), (QList<QByteArray>{"/m/old.mp3", path("c.mp3")}));
+    ASSERT_EQ(rig_.dialogs.messages.size(), 1);
+    EXPECT_TRUE(rig_.dialogs.messages.first().text.endsWith("“" + QFile::decodeName(path("a")) +
+                                                            "␊b.mp3”"));
+
+    EXPECT_FALSE(drop({url("d.mp3"), QUrl::fromEncoded("file://" + path("c.mp3%00.txt"))}));
+    EXPECT_EQ(entries(), (QList<QByteArray>{"/m/old.mp3", path("c.mp3")}));
+    EXPECT_EQ(rig_.dialogs.messages.size(), 1);
+}
+
 // A dropped playlist that cannot be read is reported as the read command reports it.
 TEST_F(PlaylistDropTest, UnreadablePlaylistIsReported) {
     rig_.playlist.append(QByteArray("/m/old.mp3"));

@@ -58,6 +58,32 @@ TEST(PlaylistEditingTest, CommandsFollowTheListRules) {
     }
 }
 
+// The names the playlist file cannot hold stay out; the others go in, in their order.
+TEST(PlaylistEditingTest, AddFilesLeavesOutNamesTheFileCannotHold) {
+    struct Case {
+        const char* what;
+        const char* before;
+        QList<QByteArray> files;
+        const char* after;
+        QList<QByteArray> refused;
+    };
+    const Case cases[] = {
+        {"one among others", "a[b]", {"x", "y\rz", "w"}, "[A]bxw", {"y\rz"}},
+        {"several, each kind",
+         "",
+         {"p\nq", "x", "r\x1a", "s\r\nt"},
+         "[X]",
+         {"p\nq", "r\x1a", "s\r\nt"}},
+        {"only refused names: the list does not change", "a[b]", {"y\nz"}, "a[b]", {"y\nz"}},
+    };
+    for (const Case& c : cases) {
+        PlaylistModel list;
+        build(list, c.before);
+        EXPECT_EQ(addFiles(list, c.files), c.refused) << c.what;
+        EXPECT_EQ(describe(list), c.after) << c.what;
+    }
+}
+
 // Delete unselected has no table of a hundred places: any number of entries goes.
 TEST(PlaylistEditingTest, DeleteUnselectedHandlesManyEntries) {
     PlaylistModel list;

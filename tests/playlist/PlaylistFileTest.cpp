@@ -161,6 +161,35 @@ TEST_F(PlaylistFileTest, RandomEntriesRoundTrip) {
     }
 }
 
+// A name the file can hold comes back from it as the one entry it was, between its neighbours.
+TEST_F(PlaylistFileTest, TellsWhichNamesTheFileCanHold) {
+    struct Case {
+        const char* what;
+        QByteArray name;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"a plain name", "/music/a.mp3", true},
+        {"GB2312 bytes", kGbName, true},
+        {"blanks, tabs and other control bytes", B("/m/a b\t\x01\x1b\x7f.mp3"), true},
+        {"an empty name", "", true},
+        {"a CR", "/m/a\rb.mp3", false},
+        {"an LF", "/m/a\nb.mp3", false},
+        {"CR LF", "/m/a\r\nb.mp3", false},
+        {"Ctrl-Z", "/m/a\x1a.mp3", false},
+        {"a CR at the end", "/m/a.mp3\r", false},
+        {"an LF at the start", "\n/m/a.mp3", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(listFileCanHold(c.name), c.holds);
+        if (c.holds) {
+            const QList<QByteArray> entries{"before", c.name, "after"};
+            EXPECT_EQ(parsePlaylist(formatPlaylist(entries)), entries);
+        }
+    }
+}
+
 TEST_F(PlaylistFileTest, ReadsLinesAcrossTheReadersChunks) {
     const qsizetype chunk = qsizetype{1} << 20;
     const QByteArray longLine(3 * chunk + 5, 'x');

@@ -102,7 +102,7 @@ TEST_F(PlaylistPlayTest, PlaysTheCurrentEntry) {
         rig.player.Open();
         // Paused: OK must open the entry, not resume the old file.
         rig.form->meplay2Click();
-        ASSERT_TRUE(rig.form->paused());
+        ASSERT_TRUE(rig.model().paused());
         rig.device->clearRecords();
         rig.form->meplay4->setEnabled(!c.previousAndNext);
         rig.form->meplay5->setEnabled(!c.previousAndNext);
@@ -116,15 +116,15 @@ TEST_F(PlaylistPlayTest, PlaysTheCurrentEntry) {
         EXPECT_TRUE(rig.form->isEnabled()) << c.name;
         if (!c.fileName) {
             EXPECT_EQ(rig.player.FileName(), "/m/old.mp3") << c.name;
-            EXPECT_EQ(rig.form->playMode(), PlayMode::None) << c.name;
+            EXPECT_EQ(rig.model().playMode(), PlayMode::None) << c.name;
             EXPECT_EQ(rig.form->playBar->panelText(4), "播放方式") << c.name;
             continue;
         }
         EXPECT_TRUE(contains(rig.device->calls(), "close")) << c.name;
         EXPECT_EQ(rig.player.FileName(), *c.fileName) << c.name;
-        EXPECT_EQ(rig.form->playMode(), c.playMode) << c.name;
+        EXPECT_EQ(rig.model().playMode(), c.playMode) << c.name;
         EXPECT_EQ(rig.dialogs.messages.size(), c.playMode == PlayMode::None ? 1 : 0) << c.name;
-        EXPECT_FALSE(rig.form->paused()) << c.name;
+        EXPECT_FALSE(rig.model().paused()) << c.name;
         EXPECT_EQ(rig.form->playBar->panelText(4), "文件列表播放") << c.name;
         EXPECT_EQ(rig.form->meplay4->isEnabled(), c.previousAndNext) << c.name;
         EXPECT_EQ(rig.form->meplay5->isEnabled(), c.previousAndNext) << c.name;
@@ -196,7 +196,7 @@ TEST_F(PlaylistPlayTest, LoadsTheCommandLinesOrTheDefaultPlaylist) {
         EXPECT_EQ(describe(list), c.list) << c.name;
         if (c.fileName) {
             EXPECT_EQ(rig.player.FileName(), *c.fileName) << c.name;
-            EXPECT_EQ(rig.form->playMode(), c.playMode) << c.name;
+            EXPECT_EQ(rig.model().playMode(), c.playMode) << c.name;
             EXPECT_EQ(rig.device->playing(), !c.fileName->empty()) << c.name;
         }
         EXPECT_TRUE(rig.dialogs.errors.isEmpty()) << c.name;

@@ -171,6 +171,47 @@ TEST_F(PlaylistWindowTest, AddFilesFromTheDialog) {
     EXPECT_TRUE(request.multiSelect);
 }
 
+// A name with a line break or Ctrl-Z would split or end the list at the next start: it is named
+// in a box and left out, and the other chosen files go in.
+TEST_F(PlaylistWindowTest, AddFilesRefusesNamesTheListFileCannotHold) {
+    testsupport::MainWindowRig rig(withPlaylistWindow());
+    build(rig.playlist, "a");
+    rig.dialogs.files.push_back({"/m/x.mp3", "/m/1\n2.mp3", "/m/y.mp3", "/m/\xb8\xe8\r.mp3"});
+    rig.playlistWindow->BitBtn1->click();
+
+    const QList<QByteArray> kept{"a", "/m/x.mp3", "/m/y.mp3"};
+    QList<QByteArray> entries;
+    for (int i = 0; i < rig.playlist.count(); ++i) {
+        entries.append(rig.playlist.text(i));
+    }
+    EXPECT_EQ(entries, kept);
+    EXPECT_TRUE(rig.playlist.isSelected(0));
+    ASSERT_EQ(rig.dialogs.messages.size(), 1);
+    const auto& box = rig.dialogs.messages.first();
+    EXPECT_EQ(box.text, QStringLiteral("文件名含有回车、换行或 Ctrl-Z 字符，无法加入列表：\n"
+                                       "“/m/1␊2.mp3”\n“/m/歌␍.mp3”"));
+    EXPECT_EQ(box.caption, "星帆mp3播放器");
+    EXPECT_EQ(box.buttons, platform::Buttons::Ok);
+    EXPECT_TRUE(rig.dialogs.errors.isEmpty());
+}
+
+// However many names are refused, the box stays on the screen: it names the first ten.
+TEST_F(PlaylistWindowTest, ManyRefusedNamesAreCountedBeyondTheFirstTen) {
+    testsupport::MainWindowRig rig(withPlaylistWindow());
+    QList<QByteArray> names;
+    for (int i = 0; i < 12; ++i) {
+        names.append("/m/" + QByteArray::number(i) + "\r.mp3");
+    }
+    rig.dialogs.files.push_back(names);
+    rig.playlistWindow->BitBtn1->click();
+    EXPECT_EQ(rig.playlist.count(), 0);
+    ASSERT_EQ(rig.dialogs.messages.size(), 1);
+    const QStringList lines = rig.dialogs.messages.first().text.split(u'\n');
+    ASSERT_EQ(lines.size(), 12);
+    EXPECT_EQ(lines[10], "“/m/9␍.mp3”");
+    EXPECT_EQ(lines[11], "另有 2 个文件同样无法加入。");
+}
+
 TEST_F(PlaylistWindowTest, SaveAndReadThroughTheDialogs) {
     testsupport::MainWindowRig rig(withPlaylistWindow());
     auto& dialogs = rig.dialogs;

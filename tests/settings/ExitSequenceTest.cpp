@@ -26,10 +26,9 @@ void startPlaying(Window& w) {
     w.form->Timer->start();
 }
 
-// The loop-all switch as its own command leaves it (that command belongs to playback).
+// The loop-all switch as the settings set it (the switch itself belongs to playback).
 void setLoopAll(MainWindow& form, bool on) {
-    form.N28->setChecked(on);
-    form.ToolButton9->setEnabled(!on);
+    form.playback().setLoopAll(on);
 }
 
 QImage asRgb(const QImage& image) {

@@ -27,7 +27,7 @@ MainWindowRig::MainWindowRig(Options options) : player(takeDevice(options)) {
     }
     form->setWindows(playlistWindow.get(), aboutWindow.get(), associationWindow.get());
     if (options.loopAllOff) {
-        if (form->loopAll()) {
+        if (model().loopAll()) {
             form->N28Click();
         }
         if (device != nullptr) {

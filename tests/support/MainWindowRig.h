@@ -27,6 +27,9 @@
 #include "playlist/PlaylistWindow.h"
 #include "support/ScriptedDialogs.h"
 
+// The tests speak of play modes as the window does.
+using playback::PlayMode;
+
 namespace testsupport {
 
 // The main window as start-up makes it, over a simulated media device (or another device) and
@@ -81,6 +84,8 @@ class MainWindowRig {
     QString panel(int index) const;
     std::string openFile() const { return device->openPath(); }
     std::vector<int> selectedEntries() const;
+    // The player's state and routines that the window shows and runs.
+    playback::PlaybackModel& model() { return form->playback(); }
 
     const QList<ScriptedDialogs::Message>& messages() const { return dialogs.messages; }
     const QList<platform::FileDialogRequest>& fileRequests() const { return dialogs.fileRequests; }

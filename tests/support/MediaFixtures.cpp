@@ -6,6 +6,9 @@
 #include <stdexcept>
 #include <thread>
 
+#include "media/AudioDecoder.h"
+#include "media/FfmpegModule.h"
+
 namespace mediatest {
 
 std::string fixture(const std::string& name) {
@@ -52,16 +55,68 @@ void writeFile(const std::string& path, const std::string& bytes) {
     out << bytes;
 }
 
-bool waitUntilStopped(media::MediaDevice& device, std::chrono::milliseconds limit) {
+std::string toneWav(int rate, std::int64_t frames, double left, double right) {
+    std::string bytes;
+    const auto put = [&bytes](std::uint32_t value, int size) {
+        for (int i = 0; i < size; ++i) {
+            bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+        }
+    };
+    const auto dataBytes = static_cast<std::uint32_t>(frames * 4);
+    bytes += "RIFF";
+    put(36 + dataBytes, 4);
+    bytes += "WAVEfmt ";
+    put(16, 4);
+    put(1, 2);  // PCM
+    put(2, 2);
+    put(static_cast<std::uint32_t>(rate), 4);
+    put(static_cast<std::uint32_t>(rate) * 4, 4);
+    put(4, 2);
+    put(16, 2);
+    bytes += "data";
+    put(dataBytes, 4);
+    for (std::int64_t i = 0; i < frames; ++i) {
+        for (const double frequency : {left, right}) {
+            const double value = kToneAmplitude * std::sin(2 * M_PI * frequency * i / rate);
+            put(static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(value * 32767))),
+                2);
+        }
+    }
+    return bytes;
+}
+
+std::vector<float> decodeWhole(const std::string& path) {
+    media::FfmpegModule ffmpeg;
+    std::unique_ptr<media::AudioDecoder> decoder;
+    std::string why;
+    if (media::openDecoder(path, media::DecoderChoice::ByContent, ffmpeg, decoder, why) !=
+        media::kOk) {
+        throw std::runtime_error("cannot decode " + path + ": " + why);
+    }
+    std::vector<float> frames;
+    while (decoder->decode(frames)) {
+    }
+    return frames;
+}
+
+bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    int error = 0;
-    while (device.isPlaying(error)) {
+    while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) {
             return false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
+}
+
+bool waitUntilStopped(media::MediaDevice& device, std::chrono::milliseconds limit) {
+    return waitFor(
+        [&device] {
+            int error = 0;
+            return !device.isPlaying(error);
+        },
+        limit);
 }
 
 double toneAmplitude(const std::vector<float>& samples, int channel, double frequency,

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,17 @@ class TempDir {
 
 void copyFile(const std::string& from, const std::string& to);
 void writeFile(const std::string& path, const std::string& bytes);
+
+// A 16-bit PCM stereo WAV file: `frames` frames at `rate`, a `left` Hz tone on the left and a
+// `right` Hz tone on the right, each at kToneAmplitude (0 Hz: silence on that side).
+std::string toneWav(int rate, std::int64_t frames, double left, double right);
+
+// Every frame the engine's decoders give for `path`, from its start, at its own rate.
+std::vector<float> decodeWhole(const std::string& path);
+
+// Polls until `condition` holds; false when it still does not after `limit`.
+bool waitFor(const std::function<bool()>& condition,
+             std::chrono::milliseconds limit = std::chrono::seconds(10));
 
 // Polls until the device no longer plays; false when it still plays after `limit`.
 bool waitUntilStopped(media::MediaDevice& device,

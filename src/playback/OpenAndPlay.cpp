@@ -1,18 +1,13 @@
-#include <QAction>
-#include <QMenu>
-#include <QTimer>
-#include <QToolButton>
-
 #include "media/MediaPlayer.h"
 #include "platform/Dialogs.h"
-#include "platform/StatusBar.h"
-#include "platform/TrackBar.h"
-#include "player/MainWindow.h"
-#include "player/PlaybackSupport.h"
-#include "player/TimeText.h"
+#include "playback/PlaybackModel.h"
+#include "playback/ShortName.h"
+#include "playback/TimeText.h"
 #include "playlist/PlaylistModel.h"
 
 // Opening files and starting playback.
+
+namespace playback {
 
 namespace {
 
@@ -44,21 +39,20 @@ QByteArray upperTail(const QByteArray& name) {
 
 }  // namespace
 
-void MainWindow::loadFile(const QByteArray& fileName) {
-    MediaPlayer.setFileName(fileName.toStdString());
-}
-
 // The track list changes only together with the track menu, so that every item, shown or set
 // aside, always starts its own file.
-void MainWindow::openSeveral() {
-    const QList<QByteArray> files = dialogs.chooseFiles(this, openRequest(true));
+void PlaybackModel::openSeveral() {
+    Command command(*this);
+    QList<QByteArray> files;
+    ask([&] { files = dialogs_.chooseFiles(dialogParent_, openRequest(true)); });
     if (files.isEmpty()) {
         return;
     }
     openSeveral(files);
 }
 
-void MainWindow::openSeveral(const QList<QByteArray>& files) {
+void PlaybackModel::openSeveral(const QList<QByteArray>& files) {
+    Command command(*this);
     if (files.isEmpty()) {
         return;
     }
@@ -66,50 +60,55 @@ void MainWindow::openSeveral(const QList<QByteArray>& files) {
     if (files.size() == 1) {
         loadFile(files.first());
         playMode_ = PlayMode::Single;
-        playBar->setPanelText(4, QStringLiteral("单曲播放"));
+        texts_.mode = QStringLiteral("单曲播放");
     } else {
         loadFile(files.first());
         playMode_ = PlayMode::Multi;
         trackIndex_ = 0;
         trackFiles_ = files;
         fillTrackMenu();
-        playBar->setPanelText(4, QStringLiteral("多曲播放"));
+        texts_.mode = QStringLiteral("多曲播放");
     }
     startPlayback();
 }
 
-void MainWindow::openOne() {
-    const QList<QByteArray> files = dialogs.chooseFiles(this, openRequest(false));
+void PlaybackModel::openOne() {
+    Command command(*this);
+    QList<QByteArray> files;
+    ask([&] { files = dialogs_.chooseFiles(dialogParent_, openRequest(false)); });
     if (files.isEmpty()) {
         return;
     }
     openOne(files.first());
 }
 
-void MainWindow::openOne(const QByteArray& file) {
-    MediaPlayer.Close();
+void PlaybackModel::openOne(const QByteArray& file) {
+    Command command(*this);
+    player_.Close();
     loadFile(file);
     playMode_ = PlayMode::Single;
     paused_ = false;
-    playBar->setPanelText(4, QStringLiteral("单曲播放"));
+    texts_.mode = QStringLiteral("单曲播放");
     startPlayback();
 }
 
-void MainWindow::play() {
-    if (MediaPlayer.FileName().empty() && playlist.count() == 0) {
+void PlaybackModel::play() {
+    Command command(*this);
+    if (player_.FileName().empty() && playlist_.count() == 0) {
         openSeveral();
         return;
     }
-    if (MediaPlayer.FileName().empty()) {
-        loadFile(playlist.text(0));
+    if (player_.FileName().empty()) {
+        loadFile(playlist_.text(0));
         playMode_ = PlayMode::List;
         paused_ = false;
-        playBar->setPanelText(4, QStringLiteral("文件列表播放"));
+        texts_.mode = QStringLiteral("文件列表播放");
     }
     startPlayback();
 }
 
-void MainWindow::startPlayback() {
+void PlaybackModel::startPlayback() {
+    Command command(*this);
     // The program is ending: a command that went on after a box closed by the end of the
     // session starts nothing.
     if (exiting_) {
@@ -118,39 +117,36 @@ void MainWindow::startPlayback() {
     bool failed = false;
     try {
         if (!paused_) {
-            MediaPlayer.Open();
+            player_.Open();
         }
-        MediaPlayer.Play();
-        Track->setMin(1);
-        Track->setMax(playback::toBarValue(MediaPlayer.Length()));
-        playBar->setPanelText(3, playback::shortNameText(MediaPlayer.FileName()));
-        playBar->setPanelText(1, totalTimeText(MediaPlayer.Length()));
-        meplay1->setEnabled(false);
-        meplay2->setEnabled(true);
-        meplay3->setEnabled(true);
-        meplay6->setEnabled(true);
-        meplay7->setEnabled(true);
-        N9->setEnabled(false);
-        N10->setEnabled(true);
-        N11->setEnabled(true);
-        N13->setEnabled(true);
-        N14->setEnabled(true);
-        ToolButton5->setEnabled(true);
-        N6->setEnabled(true);
-        // Enabling a running timer must not restart its second.
-        if (!Timer->isActive()) {
-            Timer->start();
-        }
+        player_.Play();
+        // A new maximum may move the bar, which seeks when the device plays far from it.
+        bar_.setMin(1);
+        bar_.setMax(toBarValue(player_.Length()));
+        texts_.fileName = shortNameText(player_.FileName());
+        texts_.total = totalTimeText(player_.Length());
+        commands_.play = false;
+        commands_.pause = true;
+        commands_.stop = true;
+        commands_.stepBack = true;
+        commands_.stepForward = true;
+        commands_.playItem = false;
+        commands_.stopItem = true;
+        commands_.pauseItem = true;
+        commands_.forwardBackItems = true;
+        commands_.closeAll = true;
+        startTimer();
         if (playMode_ == PlayMode::Multi || playMode_ == PlayMode::List) {
-            meplay4->setEnabled(true);
-            meplay5->setEnabled(true);
+            commands_.previous = true;
+            commands_.next = true;
             if (playMode_ == PlayMode::List) {
-                menu->menuAction()->setVisible(false);
+                trackMenu_.visible = false;
             }
         } else {
-            menu->menuAction()->setVisible(false);
+            // A start in play mode None or Single leaves previous and next as they were.
+            trackMenu_.visible = false;
         }
-        playBar->setPanelText(2, QStringLiteral("正在播放......"));
+        texts_.state = QStringLiteral("正在播放......");
     } catch (...) {
         failed = true;
     }
@@ -161,12 +157,16 @@ void MainWindow::startPlayback() {
     }
 }
 
-void MainWindow::handlePlaybackFailure() {
-    Timer->stop();
+void PlaybackModel::handlePlaybackFailure() {
+    Command command(*this);
+    stopTimer();
     // A missing or unsupported file: OK goes on with the next file, anything else closes all.
     const auto askToGoOn = [this](const QString& text) {
-        const platform::Answer answer =
-            dialogs.message(this, text, QStringLiteral("星帆MP3"), platform::Buttons::OkCancel);
+        platform::Answer answer = platform::Answer::Cancel;
+        ask([&] {
+            answer = dialogs_.message(dialogParent_, text, QStringLiteral("星帆MP3"),
+                                      platform::Buttons::OkCancel);
+        });
         // The session ended while the box was open: the end has closed everything already.
         if (exiting_) {
             return;
@@ -177,28 +177,31 @@ void MainWindow::handlePlaybackFailure() {
             closeAll();
         }
     };
-    switch (MediaPlayer.Error()) {
+    switch (player_.Error()) {
         case media::kErrFileNotFound:
             askToGoOn(QStringLiteral("系统找不到要播放的文件，是否继续？"));
             break;
         case media::kErrInternal:
-            dialogs.message(this,
-                            QStringLiteral("声音设备正在使用或声音设备错误") +
-                                QStringLiteral("\n\r") + QStringLiteral("       请重新启动"),
-                            QStringLiteral("星帆MP3播放器"), platform::Buttons::Ok);
+            ask([&] {
+                dialogs_.message(dialogParent_,
+                                 QStringLiteral("声音设备正在使用或声音设备错误") +
+                                     QStringLiteral("\n\r") + QStringLiteral("       请重新启动"),
+                                 QStringLiteral("星帆MP3播放器"), platform::Buttons::Ok);
+            });
             closeAll();
             break;
         case media::kErrExtensionNotFound:
             askToGoOn(QStringLiteral("系统不支持的文件类型，是否继续？"));
             break;
         default:
-            // Any other code: the timer stays stopped and the controls stay as the failed
+            // Any other code: the timer stays stopped and the commands stay as the failed
             // routine left them.
             break;
     }
 }
 
-void MainWindow::playCommandLineFile() {
+void PlaybackModel::playCommandLineFile() {
+    Command command(*this);
     // A name ending in ".qyl" is a playlist, which the playlist window loads and plays.
     if (commandLine_.isEmpty() || upperTail(commandLine_) == ".QYL") {
         return;
@@ -209,3 +212,27 @@ void MainWindow::playCommandLineFile() {
     playMode_ = PlayMode::Single;
     startPlayback();
 }
+
+// Whatever the play command did, the mode's panel and previous and next are set after it.
+void PlaybackModel::playEntry(int index) {
+    Command command(*this);
+    player_.Close();
+    loadFile(playlist_.text(index));
+    playMode_ = PlayMode::List;
+    paused_ = false;
+    play();
+    texts_.mode = QStringLiteral("文件列表播放");
+    const bool several = playlist_.count() != 1;
+    commands_.previous = several;
+    commands_.next = several;
+}
+
+void PlaybackModel::playCommandLinePlaylist() {
+    Command command(*this);
+    loadFile(playlist_.text(0));
+    play();
+    // Only now: the first start still sees the play mode of the start-up.
+    playMode_ = PlayMode::List;
+}
+
+}  // namespace playback

@@ -7,8 +7,8 @@
 
 namespace playback {
 
-// Carries the device's news that a file has ended from the device's own thread to a window on
-// the GUI thread, for as long as the window lives. The device calls listener() on its thread;
+// Carries the device's news that a file has ended from the device's own thread to the player on
+// the GUI thread, for as long as the player lives. The device calls listener() on its thread;
 // `onEnd` then runs on the receiver's thread, later, like any posted event.
 class EndOfFileNotice {
   public:

@@ -3,8 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
-#include "player/PlaybackSupport.h"
-#include "player/TimeText.h"
+#include "playback/ShortName.h"
+#include "playback/TimeText.h"
 
 // The status bar's time texts and the short name of a file.
 
@@ -22,8 +22,8 @@ TEST(StatusTextsTest, MinutesAndSecondsOfDeviceUnits) {
         {185 * 1045, "03:05", "3:5"}, {100 * 62700, "100:00", "100:0"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(elapsedTimeText(c.units), QString(c.elapsed)) << c.units;
-        EXPECT_EQ(totalTimeText(c.units), QString(c.total)) << c.units;
+        EXPECT_EQ(playback::elapsedTimeText(c.units), QString(c.elapsed)) << c.units;
+        EXPECT_EQ(playback::totalTimeText(c.units), QString(c.total)) << c.units;
     }
 }
 

@@ -1,4 +1,6 @@
-#include "player/TimeText.h"
+#include "playback/TimeText.h"
+
+namespace playback {
 
 namespace {
 qint64 minutesOf(qint64 units) {
@@ -18,3 +20,5 @@ QString elapsedTimeText(qint64 units) {
         .arg(minutesOf(units), 2, 10, QLatin1Char('0'))
         .arg(secondsOf(units), 2, 10, QLatin1Char('0'));
 }
+
+}  // namespace playback

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace playback {
+
 // What is loaded for playback; the status bar's fifth panel names it.
 enum class PlayMode {
     None = 0,    // nothing: the state after close all
@@ -7,3 +9,5 @@ enum class PlayMode {
     Multi = 2,   // several files chosen at once, listed in the track menu
     List = 3,    // the playlist
 };
+
+}  // namespace playback

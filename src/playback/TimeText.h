@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace playback {
+
 // The status bar's time texts of a media position or length in the media layer's units (1045 a
 // second): minutes = units div 62700, seconds = (units div 1045) mod 60.
 
@@ -9,3 +11,5 @@
 QString totalTimeText(qint64 units);
 // "mm:ss", each part padded to two digits: the elapsed time.
 QString elapsedTimeText(qint64 units);
+
+}  // namespace playback

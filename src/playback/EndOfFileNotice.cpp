@@ -1,4 +1,4 @@
-#include "player/EndOfFileNotice.h"
+#include "playback/EndOfFileNotice.h"
 
 #include <QMetaObject>
 
