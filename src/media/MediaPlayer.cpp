@@ -23,7 +23,8 @@ namespace {
 
 bool exists(const std::string& path) {
     struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
+    // A name with a NUL names no file; the system would look only at the part before it.
+    return path.find('\0') == std::string::npos && ::stat(path.c_str(), &st) == 0;
 }
 
 // The command line puts a blank before the name; a name that exists only without its leading

@@ -106,6 +106,13 @@ TEST(EngineBadInputTest, EachInputGivesItsCodeOrPlays) {
              return path;
          },
          kErrFileNotFound},
+        {"a NUL in the name, a playable file before it",
+         [&] {
+             // A playlist entry can carry one: the part before it must not be what plays.
+             mediatest::copyFile(mediatest::fixture("cbr.mp3"), dir.file("before.mp3"));
+             return dir.file("before.mp3") + std::string(1, '\0') + "after.mp3";
+         },
+         kErrFileNotFound},
         {"truncated MP3", [&] { return mediatest::fixture("truncated.mp3"); }, kOk},
         {"blanks in the name",
          [&] {
