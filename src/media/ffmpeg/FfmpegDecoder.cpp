@@ -13,7 +13,9 @@ extern "C" {
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <mutex>
+#include <string_view>
 
 #include "media/MediaDevice.h"
 
@@ -41,6 +43,29 @@ constexpr const char* kAnalyzeMicroseconds = "2000000";
 constexpr int kIoBufferBytes = 64 * 1024;
 // A protocol list that names no protocol there is.
 constexpr const char* kNoProtocol = "none";
+// Demuxers that take a file for a list of other files or addresses to read, or for a script to
+// run: a file that looks like one of them is no sound of ours.
+constexpr std::string_view kDemuxersNamingOthers[] = {
+    "concat", "hls", "dash", "imf", "sdp", "rtsp", "rtp", "image2", "avisynth", "vapoursynth"};
+
+// Every demuxer this FFmpeg has but those, as FFmpeg's whitelist wants them.
+const std::string& allowedDemuxers() {
+    static const std::string names = [] {
+        std::string list;
+        void* at = nullptr;
+        while (const AVInputFormat* format = av_demuxer_iterate(&at)) {
+            const std::string_view name = format->name;
+            if (std::find(std::begin(kDemuxersNamingOthers), std::end(kDemuxersNamingOthers),
+                          name) != std::end(kDemuxersNamingOthers)) {
+                continue;
+            }
+            list += list.empty() ? "" : ",";
+            list += name;
+        }
+        return list;
+    }();
+    return names;
+}
 
 std::string ffmpegText(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -199,10 +224,12 @@ int FfmpegDecoder::openFormat() {
     // Everything is read through our own descriptor. A container that names other files or
     // addresses (a concatenation list, a playlist, a session description) may reach none of
     // them: nested opens are refused, and no protocol is allowed for a demuxer that opens one
-    // by itself. Nested demuxers inherit both.
+    // by itself. Nested demuxers inherit both. Demuxers whose whole purpose is to name other
+    // files are not used at all.
     format_->io_open = &refuseNestedOpen;
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", kNoProtocol, 0);
+    av_dict_set(&options, "format_whitelist", allowedDemuxers().c_str(), 0);
     // The container is known by its content alone, whatever the file is called.
     av_dict_set(&options, "usetoc", "0", 0);
     av_dict_set(&options, "formatprobesize", kFormatProbeBytes, 0);
