@@ -209,6 +209,9 @@ void Mp3Decoder::seek(std::int64_t frame) {
     if (handle_ == nullptr || (frame == nextFrame_ && !ended_ && !lost_)) {
         return;
     }
+    // Beyond what was decoded, the end is found before the frame is looked for: libmpg123 is
+    // never sent past the end of the sound.
+    confirmLength(frame);
     pending_.clear();
     lost_ = false;
     if (knownEnd_ >= 0 && frame >= knownEnd_) {

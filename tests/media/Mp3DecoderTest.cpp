@@ -91,3 +91,38 @@ TEST(Mp3DecoderTest, ConfirmingTheLengthKeepsThePlace) {
 }
 
 }  // namespace
+
+// A seek far past the end on a freshly opened file, before anything found the end: nothing is
+// played, and the end the decoder then reports is the true one, not the frame asked for: the
+// sound decoded from the top afterwards ends exactly there. truncated.mp3 keeps an Info frame
+// that describes the whole file: once libmpg123 has looked through the file it no longer trims
+// the encoder's delay, so its end is not the one of a plain decoding.
+TEST(Mp3DecoderTest, SeekPastTheEndBeforeItIsKnownFindsTheTrueEnd) {
+    const struct {
+        const char* name;
+        bool endAsDecoded;
+    } cases[] = {
+        {"vbr.mp3", true}, {"cbr.mp3", true}, {"stitched.mp3", true}, {"truncated.mp3", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto reference = openMp3(c.name);
+        ASSERT_TRUE(reference);
+        decodeRest(*reference);
+
+        auto decoder = openMp3(c.name);
+        ASSERT_TRUE(decoder);
+        std::vector<float> first;
+        ASSERT_TRUE(decoder->decode(first));
+        decoder->seek(2 * decoder->estimatedFrames() + 1);
+        std::vector<float> nothing;
+        EXPECT_FALSE(decoder->decode(nothing));
+        EXPECT_TRUE(nothing.empty());
+        const std::int64_t end = decoder->nextFrame();
+        EXPECT_EQ(decoder->estimatedFrames(), end);
+        if (c.endAsDecoded) {
+            EXPECT_EQ(end, reference->nextFrame());
+        }
+        decoder->seek(0);
+        EXPECT_EQ(decodeRest(*decoder).size(), 2 * static_cast<std::size_t>(end));
+    }
+}
