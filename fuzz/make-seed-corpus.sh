@@ -7,7 +7,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 out=${1:?usage: make-seed-corpus.sh FOLDER}
 fixtures="$out/media-fixtures"
 "$here/../tests/support/make-media-fixtures.sh" "$fixtures"
-mkdir -p "$out/mp3_fuzz" "$out/ffmpeg_fuzz" "$out/playlist_fuzz"
+mkdir -p "$out/mp3_fuzz" "$out/ffmpeg_fuzz" "$out/playlist_fuzz" "$out/mimeapps_fuzz"
 
 seed() {  # seed TARGET FILE
   head -c 16384 "$fixtures/$2" > "$out/$1/$2"
@@ -31,3 +31,8 @@ printf '#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:1.5,\nstereo.wav\n#EXT-X-ENDLI
 printf 'C:\\music\\one.mp3\r\n/home/user/two.mp3\r\n\r\nthree.wav\r\n\x1a' \
   > "$out/playlist_fuzz/list.qyl"
 printf 'no line end\nLF only\n\xb2\xe2\xca\xd4.mp3' > "$out/playlist_fuzz/odd.qyl"
+
+printf '[Default Applications]\naudio/mpeg=xingfan-player.desktop;other-player.desktop;\n\n[Added Associations]\naudio/mpeg=other-player.desktop;\n# a comment\naudio/x-wav=xingfan-player.desktop\n' \
+  > "$out/mimeapps_fuzz/mimeapps.list"
+printf '[Removed Associations]\r\naudio/mpeg=\r\n[Default Applications]\naudio/mpeg\n=x;\n' \
+  > "$out/mimeapps_fuzz/odd.list"
