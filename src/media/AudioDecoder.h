@@ -26,12 +26,20 @@ class AudioDecoder {
     virtual int open(const FileHandle& file) = 0;
 
     virtual int sampleRate() const = 0;
-    // The file's own idea of the length, in frames; the true end is known when decode() meets it.
+    // The file's own idea of the length, in frames; the true end is known when decode() meets it
+    // (or once confirmLength() has found it).
     virtual std::int64_t estimatedFrames() const = 0;
+    // Called before a seek to `frame`: when the decoder cannot vouch for the length that far, it
+    // finds the true end first (at worst by reading through the whole file once), so that
+    // estimatedFrames() no longer promises frames the file does not hold. Decoders whose estimate
+    // is their best word leave it as it is.
+    virtual void confirmLength(std::int64_t frame) = 0;
     // The library's or the system's words for the last failure.
     virtual const std::string& errorText() const = 0;
 
-    // Makes the next decode() start exactly at `frame`.
+    // Makes the next decode() start exactly at `frame`. A frame at or past an end the decoder
+    // knows of is never looked for: the next decode() reports the end, and nextFrame() is that
+    // end.
     virtual void seek(std::int64_t frame) = 0;
     // Appends the next block of frames to `out` (two floats a frame); false at the end.
     virtual bool decode(std::vector<float>& out) = 0;
@@ -41,7 +49,7 @@ class AudioDecoder {
 
 // The loadable module's one entry point: a new FFmpeg decoder, or null when the module was
 // built against another version of this interface.
-inline constexpr int kDecoderModuleVersion = 1;
+inline constexpr int kDecoderModuleVersion = 2;
 inline constexpr const char* kDecoderModuleEntry = "xingfan_new_ffmpeg_decoder";
 using DecoderModuleEntry = AudioDecoder* (*)(int version);
 

@@ -8,7 +8,8 @@ namespace {
 
 bool exists(const std::string& path) {
     struct stat st {};
-    return ::stat(path.c_str(), &st) == 0;
+    // A name with a NUL names no file; the system would look only at the part before it.
+    return path.find('\0') == std::string::npos && ::stat(path.c_str(), &st) == 0;
 }
 
 }  // namespace

@@ -121,6 +121,7 @@ int EngineDevice::open(const std::string& path) {
     decoder_ = std::move(decoder);
     rate_ = decoder_->sampleRate();
     lengthUnits_ = unitsOf(decoder_->estimatedFrames());
+    endKnown_ = false;
     positionUnits_ = 0;
     // Stopped until play(), like any halt.
     goIdle();
@@ -133,6 +134,7 @@ void EngineDevice::adoptFollowing() {
     decoder_ = std::move(adopted.decoder);
     rate_ = adopted.rate;
     lengthUnits_ = unitsOf(adopted.estimatedFrames);
+    endKnown_ = false;
     positionUnits_ = startUnits_ = lastReported_ = startFrame_ = 0;
     followingPath_.clear();
     failureDetail_.clear();
@@ -195,6 +197,7 @@ void EngineDevice::close() {
     }
     outputFailed_ = false;
     positionUnits_ = lengthUnits_ = 0;
+    endKnown_ = false;
 }
 
 void EngineDevice::goIdle() {
@@ -226,6 +229,7 @@ void EngineDevice::endSession() {
 void EngineDevice::refineLength() {
     if (session_ && session_->currentEndFrame() >= 0) {
         lengthUnits_ = std::max(unitsOf(session_->currentEndFrame()), startUnits_);
+        endKnown_ = true;
     }
 }
 
@@ -329,7 +333,7 @@ void EngineDevice::haltSession() {
     goIdle();
 }
 
-void EngineDevice::forceEnd() {
+void EngineDevice::forceEnd(bool playing) {
     if (session_ && session_->currentEnded()) {
         // Already ended, with the following file sounding: that stays.
         if (endListener_) {
@@ -337,7 +341,6 @@ void EngineDevice::forceEnd() {
         }
         return;
     }
-    const bool playing = session_ != nullptr;
     endSession();
     positionUnits_ = lengthUnits_;
     if (endListener_) {
@@ -398,12 +401,24 @@ int EngineDevice::seek(std::int64_t position) {
         return kErrInternal;
     }
     refineLength();
-    const std::int64_t target = std::clamp<std::int64_t>(position, 0, lengthUnits_);
+    const bool playing = session_ != nullptr;
+    // A seek to the length as it was last told is a seek to the end, whatever it turns out to be.
+    const bool toTheEnd = position >= lengthUnits_;
+    if (decoder_ && position > 0 && !endKnown_) {
+        // The file's own word on its length may promise more than it holds (or less): the
+        // decoder makes sure of it before the position is held to it, so that a seek never
+        // lands past the true end. The decoder thread lets go of the decoder first.
+        endSession();
+        decoder_->confirmLength(framesOf(std::min(position, lengthUnits_)));
+        lengthUnits_ = unitsOf(decoder_->estimatedFrames());
+    }
+    const std::int64_t target =
+        toTheEnd ? lengthUnits_ : std::clamp<std::int64_t>(position, 0, lengthUnits_);
     if (decoder_ && target == lengthUnits_) {
-        forceEnd();
+        forceEnd(playing);
         return kOk;
     }
-    if (session_) {
+    if (playing) {
         endSession();
         goIdle();
     }

@@ -128,8 +128,9 @@ class EngineDevice final : public MediaDevice {
     void restartFromHeardPosition();
     // Stops playing, keeping the position heard.
     void haltSession();
-    // A seek to the length: the end is reported at once, and a following file plays at once.
-    void forceEnd();
+    // A seek to the length: the end is reported at once, and, when the open file was `playing`,
+    // a following file plays at once.
+    void forceEnd(bool playing);
     // Plays the following file from its start in a session of its own, as after the open
     // file's last sample; false when it does not open.
     bool startFollowing();
@@ -160,6 +161,8 @@ class EngineDevice final : public MediaDevice {
     bool outputFailed_ = false;
     std::int64_t positionUnits_ = 0;
     std::int64_t lengthUnits_ = 0;
+    // The decoder met the end of the open file: the length is no longer an estimate.
+    bool endKnown_ = false;
     // The session's start (in units and in frames of the file), and the last position reported
     // while it plays (never go back).
     std::int64_t startUnits_ = 0;

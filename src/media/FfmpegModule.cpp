@@ -3,9 +3,12 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+
+#include "media/ModuleFile.h"
 
 namespace media {
 
@@ -23,16 +26,28 @@ std::vector<std::string> FfmpegModule::defaultLocations() {
         forced != nullptr && *forced != '\0') {
         return {forced};
     }
-    std::vector<std::string> places;
     std::error_code error;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) {
-        places.push_back((exe.parent_path() / kModuleFile).string());
-        places.push_back((exe.parent_path() / XF_FFMPEG_MODULE_FROM_BINDIR / kModuleFile)
-                             .lexically_normal()
-                             .string());
+    const std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe", error);
+    if (error) {
+        return {};
     }
-    places.emplace_back(XF_FFMPEG_MODULE_BUILT);
+    return locationsFor(exe);
+}
+
+std::vector<std::string> FfmpegModule::locationsFor(const std::filesystem::path& executable) {
+    std::vector<std::string> places{
+        (executable.parent_path() / XF_FFMPEG_MODULE_FROM_BINDIR / kModuleFile)
+            .lexically_normal()
+            .string()};
+    // The build tree only serves a program that runs from inside it: a copied or installed
+    // player must never load what someone may have put where a build once was.
+    std::error_code error;
+    const std::filesystem::path tree = std::filesystem::canonical(XF_BUILD_TREE, error);
+    const auto [treeEnd, exeAt] =
+        std::mismatch(tree.begin(), tree.end(), executable.begin(), executable.end());
+    if (!error && treeEnd == tree.end() && exeAt != executable.end()) {
+        places.emplace_back(XF_FFMPEG_MODULE_BUILT);
+    }
     return places;
 }
 
@@ -42,21 +57,33 @@ bool FfmpegModule::load() {
     }
     tried_ = true;
     std::string reasons;
+    const auto note = [&reasons](const std::string& reason) {
+        reasons += (reasons.empty() ? "" : "; ") + reason;
+    };
     for (const auto& place : candidates_) {
         if (::access(place.c_str(), F_OK) != 0) {
             continue;
         }
+        std::string why;
+        if (!moduleFileIsSafe(place, why)) {
+            note("refused " + place + ": " + why);
+            continue;
+        }
         void* module = ::dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (module == nullptr) {
-            const char* why = ::dlerror();
-            reasons += (reasons.empty() ? "" : "; ") + std::string(why ? why : place);
+            const char* error = ::dlerror();
+            note(error != nullptr ? error : place);
             continue;
         }
         entry_ = reinterpret_cast<DecoderModuleEntry>(::dlsym(module, kDecoderModuleEntry));
         if (entry_ != nullptr) {
+            if (!reasons.empty()) {
+                std::fprintf(stderr, "xingfan-player: FFmpeg decoder loaded from %s (%s)\n",
+                             place.c_str(), reasons.c_str());
+            }
             return true;
         }
-        reasons += (reasons.empty() ? "" : "; ") + place + " has no decoder entry";
+        note(place + " has no decoder entry");
         ::dlclose(module);
     }
     loadError_ = reasons.empty() ? std::string("no ") + kModuleFile + " found" : reasons;

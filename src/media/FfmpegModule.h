@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,7 +11,8 @@ namespace media {
 
 // The FFmpeg decoder, in a module loaded the first time a file needs it, so that a process
 // that only plays MP3 never maps FFmpeg's libraries. The module stays loaded for the rest of
-// the process. When it cannot be loaded, one line on stderr says why and every later request
+// the process. A module file that others could have changed, or that is cut short, is never
+// loaded. When no module can be loaded, one line on stderr says why and every later request
 // gets no decoder.
 class FfmpegModule {
   public:
@@ -21,9 +23,11 @@ class FfmpegModule {
     std::unique_ptr<AudioDecoder> makeDecoder();
     const std::string& loadError() const { return loadError_; }
 
-    // XINGFAN_FFMPEG_MODULE alone when set; else beside the executable, where an installation
-    // puts it relative to the executable, and where the build made it.
+    // XINGFAN_FFMPEG_MODULE alone when set; else locationsFor() the running executable.
     static std::vector<std::string> defaultLocations();
+    // Where an installation puts the module relative to `executable` (a canonical path), and
+    // where this build made it when `executable` lies inside the build tree.
+    static std::vector<std::string> locationsFor(const std::filesystem::path& executable);
 
   private:
     bool load();

@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
@@ -52,5 +54,31 @@ class FileHandle {
     int fd_ = -1;
     std::int64_t size_ = 0;
 };
+
+// One pread() that a signal cannot cut short: it is retried until it reads or truly fails.
+// Returns the bytes read (0 at the end of the file), or -1 with errno set.
+inline ssize_t readAt(int fd, void* into, std::size_t bytes, std::int64_t offset) {
+    for (;;) {
+        const ssize_t got = ::pread(fd, into, bytes, static_cast<off_t>(offset));
+        if (got >= 0 || errno != EINTR) {
+            return got;
+        }
+    }
+}
+
+// Reads exactly `bytes` at `offset`; false when the file ends before or reading fails.
+inline bool readFullyAt(int fd, void* into, std::size_t bytes, std::int64_t offset) {
+    auto* at = static_cast<unsigned char*>(into);
+    std::size_t done = 0;
+    while (done < bytes) {
+        const ssize_t got =
+            readAt(fd, at + done, bytes - done, offset + static_cast<std::int64_t>(done));
+        if (got <= 0) {
+            return false;
+        }
+        done += static_cast<std::size_t>(got);
+    }
+    return true;
+}
 
 }  // namespace media

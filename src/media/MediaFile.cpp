@@ -11,6 +11,11 @@
 namespace media {
 
 int openMediaFile(const std::string& path, FileHandle& out, std::string& why) {
+    // The system would read such a name only up to its NUL, and so open another file.
+    if (path.find('\0') != std::string::npos) {
+        why = "the name holds a NUL byte";
+        return kErrFileNotFound;
+    }
     // Non-blocking, so that a FIFO without a writer or a device that waits cannot hold us; the
     // type is known from fstat() before anything is read.
     FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY), 0);

@@ -45,17 +45,11 @@ int Mp3Decoder::refuse(const std::string& why) {
 
 ssize_t Mp3Decoder::readCallback(void* self, void* into, std::size_t bytes) {
     auto* decoder = static_cast<Mp3Decoder*>(self);
-    for (;;) {
-        const ssize_t got = ::pread(decoder->file_.fd(), into, bytes,
-                                    static_cast<off_t>(decoder->base_ + decoder->offset_));
-        if (got >= 0) {
-            decoder->offset_ += got;
-            return got;
-        }
-        if (errno != EINTR) {
-            return -1;
-        }
+    const ssize_t got = readAt(decoder->file_.fd(), into, bytes, decoder->base_ + decoder->offset_);
+    if (got > 0) {
+        decoder->offset_ += got;
     }
+    return got;
 }
 
 off_t Mp3Decoder::seekCallback(void* self, off_t offset, int whence) {
@@ -78,8 +72,9 @@ off_t Mp3Decoder::seekCallback(void* self, off_t offset, int whence) {
 int Mp3Decoder::open(const FileHandle& file) {
     release();
     pending_.clear();
-    nextFrame_ = 0;
-    ended_ = false;
+    nextFrame_ = decodedUpTo_ = 0;
+    knownEnd_ = -1;
+    ended_ = lost_ = false;
     const std::optional<std::int64_t> first = findMpegAudio(file);
     if (!first) {
         return refuse("not MPEG audio");
@@ -98,10 +93,17 @@ int Mp3Decoder::open(const FileHandle& file) {
     if (handle_ == nullptr) {
         return refuse(mpg123_plain_strerror(code));
     }
-    mpg123_param(handle_, MPG123_FLAGS, MPG123_GAPLESS | MPG123_FORCE_STEREO | MPG123_QUIET, 0);
+    // One stream, one output format, never resampled: a stream whose header changes seriously
+    // midway (rate, layer, channels: files stitched together) ends where the change comes, both
+    // when decoding and when scanning for the length, and so does a stream at the end that its
+    // Info frame announces.
+    mpg123_param(handle_, MPG123_FLAGS,
+                 MPG123_GAPLESS | MPG123_FORCE_STEREO | MPG123_QUIET | MPG123_NO_FRANKENSTEIN, 0);
+    mpg123_param(handle_, MPG123_REMOVE_FLAGS, MPG123_AUTO_RESAMPLE, 0);
     mpg123_param(handle_, MPG123_RESYNC_LIMIT, kResyncLimit, 0);
     mpg123_param(handle_, MPG123_PREFRAMES, kSeekPreframes, 0);
-    // Float stereo at whatever rate the file has.
+    // Float stereo at whatever rate the file has; every rate stays allowed, so that the output
+    // is always the stream's own rate and no conversion ever runs.
     mpg123_format_none(handle_);
     const long* rates = nullptr;
     std::size_t count = 0;
@@ -119,17 +121,25 @@ int Mp3Decoder::open(const FileHandle& file) {
     if (mpg123_getformat(handle_, &rate, &channels, &encoding) != MPG123_OK) {
         return refuse(mpg123_strerror(handle_));
     }
-    // The rate stays for the whole file: a stream that changes it midway is resampled.
-    mpg123_format_none(handle_);
-    mpg123_format(handle_, rate, MPG123_STEREO, MPG123_ENC_FLOAT_32);
+    if (rate <= 0 || channels != 2 || encoding != MPG123_ENC_FLOAT_32) {
+        return refuse("unexpected output format");
+    }
     rate_ = static_cast<int>(rate);
     if (!decodeSome(pending_)) {
         return refuse("no sound could be decoded");
     }
+    decodedUpTo_ = static_cast<std::int64_t>(pending_.size() / 2);
     const off_t length = mpg123_length(handle_);
-    estimatedFrames_ = std::max<std::int64_t>(length > 0 ? length : 0,
-                                              static_cast<std::int64_t>(pending_.size() / 2));
+    estimatedFrames_ = std::max<std::int64_t>(length > 0 ? length : 0, decodedUpTo_);
     return kOk;
+}
+
+bool Mp3Decoder::keepsItsFormat() {
+    long rate = 0;
+    int channels = 0;
+    int encoding = 0;
+    return mpg123_getformat(handle_, &rate, &channels, &encoding) == MPG123_OK && rate == rate_ &&
+           channels == 2 && encoding == MPG123_ENC_FLOAT_32;
 }
 
 bool Mp3Decoder::decodeSome(std::vector<float>& out) {
@@ -139,9 +149,13 @@ bool Mp3Decoder::decodeSome(std::vector<float>& out) {
         std::size_t bytes = 0;
         const int code = mpg123_read(handle_, reinterpret_cast<unsigned char*>(out.data() + base),
                                      2 * kBlockFrames * sizeof(float), &bytes);
-        out.resize(base + bytes / sizeof(float));
-        // A damaged stream ends where libmpg123 gives up on it.
-        if (code != MPG123_OK && code != MPG123_NEW_FORMAT) {
+        out.resize(base + 2 * (bytes / (2 * sizeof(float))));
+        if (code == MPG123_NEW_FORMAT) {
+            // What came before the news is still in the old format; anything after it is not
+            // ours to play.
+            ended_ = !keepsItsFormat();
+        } else if (code != MPG123_OK) {
+            // A damaged stream ends where libmpg123 gives up on it.
             ended_ = true;
             if (code != MPG123_DONE) {
                 error_ = mpg123_strerror(handle_);
@@ -155,6 +169,9 @@ bool Mp3Decoder::decodeSome(std::vector<float>& out) {
 }
 
 bool Mp3Decoder::decode(std::vector<float>& out) {
+    if (lost_) {
+        seek(nextFrame_);
+    }
     if (!pending_.empty()) {
         out.insert(out.end(), pending_.begin(), pending_.end());
         nextFrame_ += static_cast<std::int64_t>(pending_.size() / 2);
@@ -163,21 +180,50 @@ bool Mp3Decoder::decode(std::vector<float>& out) {
     }
     const std::size_t base = out.size();
     if (!decodeSome(out)) {
+        if (knownEnd_ < 0 || nextFrame_ < knownEnd_) {
+            knownEnd_ = nextFrame_;
+        }
         return false;
     }
     nextFrame_ += static_cast<std::int64_t>((out.size() - base) / 2);
+    decodedUpTo_ = std::max(decodedUpTo_, nextFrame_);
     return true;
 }
 
-void Mp3Decoder::seek(std::int64_t frame) {
-    if (handle_ == nullptr || (frame == nextFrame_ && !ended_)) {
+void Mp3Decoder::confirmLength(std::int64_t frame) {
+    if (handle_ == nullptr || knownEnd_ >= 0 || frame <= decodedUpTo_) {
         return;
     }
+    // Reads every frame header once; the scan leaves libmpg123 at the start of a frame, not at
+    // our frame, so the next decode() or seek() finds its place again.
+    const int scanned = mpg123_scan(handle_);
     pending_.clear();
+    lost_ = true;
+    const off_t length = mpg123_length(handle_);
+    if (scanned == MPG123_OK && length >= 0) {
+        knownEnd_ = std::max<std::int64_t>(length, decodedUpTo_);
+    }
+}
+
+void Mp3Decoder::seek(std::int64_t frame) {
+    if (handle_ == nullptr || (frame == nextFrame_ && !ended_ && !lost_)) {
+        return;
+    }
+    // Beyond what was decoded, the end is found before the frame is looked for: libmpg123 is
+    // never sent past the end of the sound.
+    confirmLength(frame);
+    pending_.clear();
+    lost_ = false;
+    if (knownEnd_ >= 0 && frame >= knownEnd_) {
+        // Never looked for: past the end, libmpg123 would only chase frames that are not there.
+        ended_ = true;
+        nextFrame_ = knownEnd_;
+        return;
+    }
     ended_ = false;
     const off_t reached = mpg123_seek(handle_, static_cast<off_t>(frame), SEEK_SET);
     if (reached < 0) {
-        // Beyond the end, or a stream too damaged to find the frame: nothing more to play.
+        // A stream too damaged to find the frame: nothing more to play.
         ended_ = true;
         nextFrame_ = frame;
         return;

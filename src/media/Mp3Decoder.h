@@ -26,7 +26,11 @@ class Mp3Decoder final : public AudioDecoder {
     const char* name() const override { return "mpg123"; }
     int open(const FileHandle& file) override;
     int sampleRate() const override { return rate_; }
-    std::int64_t estimatedFrames() const override { return estimatedFrames_; }
+    std::int64_t estimatedFrames() const override {
+        return knownEnd_ >= 0 ? knownEnd_ : estimatedFrames_;
+    }
+    // Scans the frame headers to the end, once, unless the frames were decoded that far.
+    void confirmLength(std::int64_t frame) override;
     const std::string& errorText() const override { return error_; }
     void seek(std::int64_t frame) override;
     bool decode(std::vector<float>& out) override;
@@ -36,6 +40,8 @@ class Mp3Decoder final : public AudioDecoder {
     int refuse(const std::string& why);
     // Decodes into `out` until at least one frame came or the stream ended.
     bool decodeSome(std::vector<float>& out);
+    // Whether the output format announced now is still the one the stream began with.
+    bool keepsItsFormat();
     void release();
 
     static ssize_t readCallback(void* self, void* into, std::size_t bytes);
@@ -50,7 +56,13 @@ class Mp3Decoder final : public AudioDecoder {
     int rate_ = 0;
     std::int64_t estimatedFrames_ = 0;
     std::int64_t nextFrame_ = 0;
+    // Frames known to exist: the furthest the decoding has come.
+    std::int64_t decodedUpTo_ = 0;
+    // Where the sound ends, once decoding met the end or a scan found it; -1 until then.
+    std::int64_t knownEnd_ = -1;
     bool ended_ = false;
+    // libmpg123 is not where nextFrame_ says (after a scan): the next decode seeks first.
+    bool lost_ = false;
     // The frames decoded while open() checked that the file holds sound.
     std::vector<float> pending_;
 };

@@ -1,7 +1,5 @@
 #include "media/MpegSniffer.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <vector>
 
@@ -31,25 +29,13 @@ constexpr int kBitrates[2][3][16] = {
 constexpr int kRates[4][3] = {
     {11025, 12000, 8000}, {0, 0, 0}, {22050, 24000, 16000}, {44100, 48000, 32000}};
 
-bool readAt(const FileHandle& file, std::int64_t offset, std::uint8_t* into, std::size_t count) {
-    std::size_t done = 0;
-    while (done < count) {
-        const ssize_t got = ::pread(file.fd(), into + done, count - done,
-                                    static_cast<off_t>(offset + static_cast<std::int64_t>(done)));
-        if (got <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(got);
-    }
-    return true;
-}
-
 // The offset just after the ID3v2 tags at `offset`, each skipped by its declared size.
 std::int64_t skipId3Tags(const FileHandle& file, std::int64_t offset) {
     for (int i = 0; i < kMostTags; ++i) {
         std::uint8_t h[kId3HeaderBytes];
-        if (!readAt(file, offset, h, sizeof h) || h[0] != 'I' || h[1] != 'D' || h[2] != '3' ||
-            h[3] == 0xFF || h[4] == 0xFF || ((h[6] | h[7] | h[8] | h[9]) & 0x80) != 0) {
+        if (!readFullyAt(file.fd(), h, sizeof h, offset) || h[0] != 'I' || h[1] != 'D' ||
+            h[2] != '3' || h[3] == 0xFF || h[4] == 0xFF ||
+            ((h[6] | h[7] | h[8] | h[9]) & 0x80) != 0) {
             return offset;
         }
         const std::int64_t body = (std::int64_t{h[6]} << 21) | (h[7] << 14) | (h[8] << 7) | h[9];
@@ -97,7 +83,7 @@ std::optional<std::int64_t> findMpegAudio(const FileHandle& file) {
     const std::int64_t want = kSearchBytes + kFramesInARow * kLongestFrame;
     std::vector<std::uint8_t> bytes(
         static_cast<std::size_t>(std::min<std::int64_t>(want, file.size() - start)));
-    if (!readAt(file, start, bytes.data(), bytes.size())) {
+    if (!readFullyAt(file.fd(), bytes.data(), bytes.size(), start)) {
         return std::nullopt;
     }
     const auto size = static_cast<std::int64_t>(bytes.size());

@@ -106,6 +106,13 @@ TEST(EngineBadInputTest, EachInputGivesItsCodeOrPlays) {
              return path;
          },
          kErrFileNotFound},
+        {"a NUL in the name, a playable file before it",
+         [&] {
+             // A playlist entry can carry one: the part before it must not be what plays.
+             mediatest::copyFile(mediatest::fixture("cbr.mp3"), dir.file("before.mp3"));
+             return dir.file("before.mp3") + std::string(1, '\0') + "after.mp3";
+         },
+         kErrFileNotFound},
         {"truncated MP3", [&] { return mediatest::fixture("truncated.mp3"); }, kOk},
         {"blanks in the name",
          [&] {
@@ -185,6 +192,92 @@ TEST(EngineBadInputTest, TruncatedFileEndsWhereItsDataEnds) {
         EXPECT_EQ(position, length);
         EXPECT_LT(length, promised / 2);
         EXPECT_GT(length, 500);
+    }
+}
+
+// A small text file named ".mp3" in a format that names other files (a concatenation list, an
+// HLS playlist) plays none of them, however it names them: it holds no sound we read.
+TEST(EngineBadInputTest, ContainersNamingOtherFilesReachNothing) {
+    mediatest::TempDir dir;
+    mediatest::copyFile(mediatest::fixture("stereo.wav"), dir.file("stereo.wav"));
+    const auto home = std::filesystem::current_path();
+    // Relative names are resolved against the working folder.
+    std::filesystem::current_path(dir.path());
+    const struct {
+        const char* label;
+        std::string text;
+    } cases[] = {
+        {"ffconcat, a relative name", "ffconcat version 1.0\nfile 'stereo.wav'\n"},
+        {"ffconcat, a full name", "ffconcat version 1.0\nfile '" + dir.file("stereo.wav") + "'\n"},
+        {"ffconcat, a file: address", "ffconcat version 1.0\nfile 'file:stereo.wav'\n"},
+        {"HLS playlist",
+         "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:1.5,\nstereo.wav\n#EXT-X-ENDLIST\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        mediatest::writeFile(dir.file("list.mp3"), c.text);
+        for (const auto decoders : kBothChoices) {
+            SCOPED_TRACE(labelOf(decoders));
+            EXPECT_EQ(nullEngine(decoders)->open(dir.file("list.mp3")), kErrExtensionNotFound);
+        }
+    }
+    std::filesystem::current_path(home);
+}
+
+// Files whose length before playing promises more than they hold, played and sought past their
+// true end before the first tick (a drag of the progress bar): the seek stops at the true end,
+// the length says so at once, and playing from there starts from the top and ends exactly there.
+TEST(EngineBadInputTest, SeekPastTheTrueEndStopsAtIt) {
+    // The sound of stitched.mp3 is its first stream's. truncated.mp3 ends a frame or so apart
+    // depending on whether libmpg123 trims the encoder's delay, which it stops doing once a
+    // look at the whole file shows that the Info frame does not describe it.
+    const std::int64_t headUnits = [] {
+        media::EngineDevice::Options options;
+        options.output = media::OutputKind::Null;
+        options.paced = false;
+        media::EngineDevice device(options);
+        std::int64_t length = 0;
+        EXPECT_EQ(device.open(mediatest::fixture("stitched-head.mp3")), kOk);
+        EXPECT_EQ(device.play(), kOk);
+        EXPECT_TRUE(mediatest::waitUntilStopped(device));
+        EXPECT_EQ(device.length(length), kOk);
+        return length;
+    }();
+    const struct {
+        const char* file;
+        std::int64_t trueUnits;  // -1: the end the seek found, whichever it is
+    } cases[] = {
+        {"truncated.mp3", -1},
+        {"stitched.mp3", headUnits},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        media::EngineDevice::Options options;
+        options.output = media::OutputKind::Null;
+        media::EngineDevice device(options);
+        ASSERT_EQ(device.open(mediatest::fixture(c.file)), kOk) << device.failureDetail();
+        std::int64_t promised = 0;
+        ASSERT_EQ(device.length(promised), kOk);
+
+        ASSERT_EQ(device.play(), kOk);
+        ASSERT_EQ(device.seek(promised - 1), kOk);
+        std::int64_t length = 0;
+        std::int64_t position = 0;
+        ASSERT_EQ(device.length(length), kOk);
+        ASSERT_EQ(device.position(position), kOk);
+        EXPECT_LT(length, promised - 10);
+        EXPECT_EQ(position, length);
+        if (c.trueUnits >= 0) {
+            EXPECT_EQ(length, c.trueUnits);
+        }
+
+        const std::int64_t found = length;
+        ASSERT_EQ(device.play(), kOk);
+        ASSERT_TRUE(mediatest::waitUntilStopped(device));
+        ASSERT_EQ(device.length(length), kOk);
+        ASSERT_EQ(device.position(position), kOk);
+        EXPECT_EQ(length, found);
+        EXPECT_EQ(position, found);
     }
 }
 

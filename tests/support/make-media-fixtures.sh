@@ -24,6 +24,14 @@ ff "${left[@]}" "${right[@]}" -f lavfi -i "testsrc=size=64x48:rate=4:duration=1.
 ff -f lavfi -i "testsrc=size=32x32:duration=0.1" -frames:v 1 -f image2 -c:v png "$tmp/picture.png"
 # Cut mid-stream: the header still promises the whole 1.5 s.
 head -c 10000 "$tmp/cbr.mp3" > "$tmp/truncated.mp3"
+# Two streams stitched together: 0.5 s at 44100 Hz stereo, then 1 s at 8000 Hz mono, with no
+# Info frame that would say where the first one ends (stitched-head.mp3 is the first alone).
+plain=(-c:a libmp3lame -write_xing 0 -id3v2_version 0)
+ff "${tones[@]}" -t 0.5 "${plain[@]}" -b:a 64k "$tmp/stitched-head.mp3"
+ff -f lavfi -i "sine=frequency=440:duration=1:sample_rate=8000" "${plain[@]}" -b:a 8k \
+   "$tmp/stitched-tail.mp3"
+cat "$tmp/stitched-head.mp3" "$tmp/stitched-tail.mp3" > "$tmp/stitched.mp3"
+rm "$tmp/stitched-tail.mp3"
 
 # Moved in whole, so that a run that stopped midway never leaves half a file behind.
 for f in "$tmp"/*; do

@@ -13,7 +13,9 @@ extern "C" {
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <mutex>
+#include <string_view>
 
 #include "media/MediaDevice.h"
 
@@ -39,6 +41,31 @@ constexpr const char* kFormatProbeBytes = "262144";
 constexpr const char* kStreamProbeBytes = "2000000";
 constexpr const char* kAnalyzeMicroseconds = "2000000";
 constexpr int kIoBufferBytes = 64 * 1024;
+// A protocol list that names no protocol there is.
+constexpr const char* kNoProtocol = "none";
+// Demuxers that take a file for a list of other files or addresses to read, or for a script to
+// run: a file that looks like one of them is no sound of ours.
+constexpr std::string_view kDemuxersNamingOthers[] = {
+    "concat", "hls", "dash", "imf", "sdp", "rtsp", "rtp", "image2", "avisynth", "vapoursynth"};
+
+// Every demuxer this FFmpeg has but those, as FFmpeg's whitelist wants them.
+const std::string& allowedDemuxers() {
+    static const std::string names = [] {
+        std::string list;
+        void* at = nullptr;
+        while (const AVInputFormat* format = av_demuxer_iterate(&at)) {
+            const std::string_view name = format->name;
+            if (std::find(std::begin(kDemuxersNamingOthers), std::end(kDemuxersNamingOthers),
+                          name) != std::end(kDemuxersNamingOthers)) {
+                continue;
+            }
+            list += list.empty() ? "" : ",";
+            list += name;
+        }
+        return list;
+    }();
+    return names;
+}
 
 std::string ffmpegText(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
@@ -86,23 +113,19 @@ int FfmpegDecoder::readPacket(void* self, std::uint8_t* into, int bytes) {
     if (decoder->probeBudgetSpent()) {
         return AVERROR_EXIT;
     }
-    for (;;) {
-        const ssize_t got = ::pread(decoder->file_.fd(), into, static_cast<std::size_t>(bytes),
-                                    static_cast<off_t>(decoder->offset_));
-        if (got > 0) {
-            decoder->offset_ += got;
-            if (decoder->probeBytes_ >= 0) {
-                decoder->probeBytes_ += got;
-            }
-            return static_cast<int>(got);
-        }
-        if (got == 0) {
-            return AVERROR_EOF;
-        }
-        if (errno != EINTR) {
-            return AVERROR(errno);
-        }
+    const ssize_t got =
+        readAt(decoder->file_.fd(), into, static_cast<std::size_t>(bytes), decoder->offset_);
+    if (got < 0) {
+        return AVERROR(errno);
     }
+    if (got == 0) {
+        return AVERROR_EOF;
+    }
+    decoder->offset_ += got;
+    if (decoder->probeBytes_ >= 0) {
+        decoder->probeBytes_ += got;
+    }
+    return static_cast<int>(got);
 }
 
 std::int64_t FfmpegDecoder::seekTo(void* self, std::int64_t offset, int whence) {
@@ -133,6 +156,11 @@ bool FfmpegDecoder::probeBudgetSpent() const {
     return probeBytes_ >= 0 &&
            (probeBytes_ > kProbeByteBudget || threadCpuNs() > probeCpuDeadlineNs_ ||
             std::chrono::steady_clock::now() > probeWallDeadline_);
+}
+
+int FfmpegDecoder::refuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int,
+                                    AVDictionary**) {
+    return AVERROR(EPERM);
 }
 
 int FfmpegDecoder::interruptRequested(void* self) {
@@ -193,10 +221,16 @@ int FfmpegDecoder::openFormat() {
     format_->pb = io_;
     format_->flags |= AVFMT_FLAG_CUSTOM_IO;
     format_->interrupt_callback = {&interruptRequested, this};
+    // Everything is read through our own descriptor. A container that names other files or
+    // addresses (a concatenation list, a playlist, a session description) may reach none of
+    // them: nested opens are refused, and no protocol is allowed for a demuxer that opens one
+    // by itself. Nested demuxers inherit both. Demuxers whose whole purpose is to name other
+    // files are not used at all.
+    format_->io_open = &refuseNestedOpen;
     AVDictionary* options = nullptr;
-    // The container is known by its content alone, whatever the file is called; whatever it
-    // refers to may only be a plain file, never an address.
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    av_dict_set(&options, "protocol_whitelist", kNoProtocol, 0);
+    av_dict_set(&options, "format_whitelist", allowedDemuxers().c_str(), 0);
+    // The container is known by its content alone, whatever the file is called.
     av_dict_set(&options, "usetoc", "0", 0);
     av_dict_set(&options, "formatprobesize", kFormatProbeBytes, 0);
     av_dict_set(&options, "probesize", kStreamProbeBytes, 0);

@@ -12,6 +12,7 @@ extern "C" {
 
 #include "media/AudioDecoder.h"
 
+struct AVDictionary;
 struct AVFormatContext;
 struct AVIOContext;
 struct AVCodecContext;
@@ -37,6 +38,8 @@ class FfmpegDecoder final : public AudioDecoder {
     int open(const FileHandle& file) override;
     int sampleRate() const override { return outRate_; }
     std::int64_t estimatedFrames() const override { return estimatedFrames_; }
+    // The container's word on the length is the best there is without decoding it all.
+    void confirmLength(std::int64_t) override {}
     const std::string& errorText() const override { return error_; }
     // Container seek a little early, then decode and discard up to the frame.
     void seek(std::int64_t frame) override;
@@ -57,6 +60,8 @@ class FfmpegDecoder final : public AudioDecoder {
     static int readPacket(void* self, std::uint8_t* into, int bytes);
     static std::int64_t seekTo(void* self, std::int64_t offset, int whence);
     static int interruptRequested(void* self);
+    static int refuseNestedOpen(AVFormatContext* format, AVIOContext** io, const char* url,
+                                int flags, AVDictionary** options);
 
     FileHandle file_;
     std::int64_t offset_ = 0;

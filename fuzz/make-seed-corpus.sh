@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Makes the seed corpus of every fuzz target from the tests' media fixtures, into the folder
+# given as the only argument: one subfolder per target. Seeds are kept small (the first 16 KiB of
+# a larger file), so that the fuzzer spends its time on variations, not on long files.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+out=${1:?usage: make-seed-corpus.sh FOLDER}
+fixtures="$out/media-fixtures"
+"$here/../tests/support/make-media-fixtures.sh" "$fixtures"
+mkdir -p "$out/mp3_fuzz" "$out/ffmpeg_fuzz" "$out/playlist_fuzz" "$out/mimeapps_fuzz"
+
+seed() {  # seed TARGET FILE
+  head -c 16384 "$fixtures/$2" > "$out/$1/$2"
+}
+for f in cbr.mp3 vbr.mp3 mono.mp3 truncated.mp3 stitched.mp3 stitched-head.mp3; do
+  seed mp3_fuzz "$f"
+done
+for f in stereo.wav mono.wav movie.avi cbr.mp3 picture.png; do
+  seed ffmpeg_fuzz "$f"
+done
+# Every input a target ever found a fault with.
+for f in "$here"/../tests/media/findings/*; do
+  cp "$f" "$out/mp3_fuzz/"
+  cp "$f" "$out/ffmpeg_fuzz/"
+done
+# Containers that name other files: they must reach none.
+printf 'ffconcat version 1.0\nfile '\''stereo.wav'\''\n' > "$out/ffmpeg_fuzz/list.ffconcat"
+printf '#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:1.5,\nstereo.wav\n#EXT-X-ENDLIST\n' \
+  > "$out/ffmpeg_fuzz/list.m3u8"
+
+printf 'C:\\music\\one.mp3\r\n/home/user/two.mp3\r\n\r\nthree.wav\r\n\x1a' \
+  > "$out/playlist_fuzz/list.qyl"
+printf 'no line end\nLF only\n\xb2\xe2\xca\xd4.mp3' > "$out/playlist_fuzz/odd.qyl"
+
+printf '[Default Applications]\naudio/mpeg=xingfan-player.desktop;other-player.desktop;\n\n[Added Associations]\naudio/mpeg=other-player.desktop;\n# a comment\naudio/x-wav=xingfan-player.desktop\n' \
+  > "$out/mimeapps_fuzz/mimeapps.list"
+printf '[Removed Associations]\r\naudio/mpeg=\r\n[Default Applications]\naudio/mpeg\n=x;\n' \
+  > "$out/mimeapps_fuzz/odd.list"
