@@ -40,11 +40,17 @@ std::string effectiveName(const std::string& name) {
 
 void MediaPlayer::Open() {
     // The device closes the open file itself, unless it keeps the one that follows it.
+    following_.clear();
     check(device_->open(effectiveName(fileName_)));
 }
 
 void MediaPlayer::setFollowing(const std::string& fileName) {
-    device_->setFollowing(effectiveName(fileName));
+    std::string name = effectiveName(fileName);
+    if (name == following_) {
+        return;
+    }
+    following_ = name;
+    device_->setFollowing(following_);
 }
 
 void MediaPlayer::prepare(const std::string& fileName) {
@@ -52,6 +58,7 @@ void MediaPlayer::prepare(const std::string& fileName) {
 }
 
 void MediaPlayer::Close() {
+    following_.clear();
     if (device_->isOpen()) {
         device_->close();
         error_ = kOk;
