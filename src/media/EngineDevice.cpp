@@ -97,6 +97,7 @@ int EngineDevice::open(const std::string& path) {
         if (session_ && !followingPath_.empty() && path == followingPath_ &&
             session_->currentEnded() && session_->followingBegun()) {
             adoptFollowing();
+            nameStream(path);
             return kOk;
         }
     }
@@ -122,9 +123,16 @@ int EngineDevice::open(const std::string& path) {
     rate_ = decoder_->sampleRate();
     lengthUnits_ = unitsOf(decoder_->estimatedFrames());
     positionUnits_ = 0;
+    nameStream(path);
     // Stopped until play(), like any halt.
     goIdle();
     return kOk;
+}
+
+void EngineDevice::nameStream(const std::string& path) {
+    if (output_) {
+        output_->setMediaName(path.substr(path.rfind('/') + 1));
+    }
 }
 
 void EngineDevice::adoptFollowing() {
