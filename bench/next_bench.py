@@ -144,13 +144,26 @@ def call(method):
                       "/org/mpris/MediaPlayer2", f"org.mpris.MediaPlayer2.Player.{method}"])
 
 
-def longest_silence_ms(levels, threshold=0.001):
-    start = next((i for i, v in enumerate(levels) if v > threshold), None)
-    if start is None:
+def wait_for_service(env, timeout=60):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        names = subprocess.run(
+            ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+             "/org/freedesktop/DBus", "org.freedesktop.DBus.ListNames"],
+            env=env, capture_output=True, text=True).stdout
+        if BUS_NAME in names:
+            return True
+        time.sleep(0.1)
+    return False
+
+
+def join_silence_ms(levels, threshold=0.001):
+    """The longest silence in the half second before the second, louder file's first sound."""
+    second = next((i for i, v in enumerate(levels) if v > LEVEL_B * 0.9), None)
+    if second is None:
         return None
-    end = max(i for i, v in enumerate(levels) if v > threshold)
     longest = run = 0
-    for v in levels[start:end]:
+    for v in levels[max(0, second - RATE // 2):second]:
         run = run + 1 if v <= threshold else 0
         longest = max(longest, run)
     # A zero crossing of a tone is one quiet frame, not a pause.
@@ -174,10 +187,16 @@ def main():
                 "XDG_RUNTIME_DIR": os.path.join(home, "runtime"),
                 "XINGFAN_AUDIO": "pulse", "QT_QPA_PLATFORM": env.get("QT_QPA_PLATFORM",
                                                                      "offscreen")})
-    tone_a = os.path.join(folder, "tone-a.wav")
-    tone_b = os.path.join(folder, "tone-b.wav")
-    write_tone(tone_a, 30, 440, LEVEL_A)
-    write_tone(tone_b, 30, 660, LEVEL_B)
+    # The list for Next: the first file short, so that its end (after which the list's play
+    # mode enables next) comes soon; quiet and loud files take turns, so that each one's sound
+    # tells itself from the one before.
+    entries = []
+    for name, seconds, freq, level in (("xf-one", 3, 440, LEVEL_A), ("xf-two", 30, 660, LEVEL_B),
+                                       ("xf-three", 30, 440, LEVEL_A),
+                                       ("xf-four", 30, 660, LEVEL_B)):
+        path = os.path.join(folder, name + ".wav")
+        write_tone(path, seconds, freq, level)
+        entries.append((path, name, level))
     short_a = os.path.join(folder, "short-a.wav")
     short_b = os.path.join(folder, "short-b.wav")
     write_tone(short_a, 2, 440, LEVEL_A)
@@ -200,35 +219,39 @@ def main():
         started = len(sink.samples)
         if sink.wait_level(LEVEL_B * 0.9, 1.0, 0, timeout=60) is not None:
             time.sleep(0.3)
-            gap = longest_silence_ms(sink.samples[started:])
+            gap = join_silence_ms(sink.samples[started:])
         player.terminate()
         player.wait()
         time.sleep(0.5)
 
-        # Next: two long files, each Next moves to the other one (loop-all wraps).
-        player = subprocess.Popen([args.player, playlist("long.qyl", [tone_a, tone_b])],
+        # Next: a list of four files, loop-all on as at a first start.
+        player = subprocess.Popen([args.player, playlist("next.qyl", [e[0] for e in entries])],
                                   env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        if sink.wait_level(LEVEL_A * 0.9, LEVEL_A * 1.1, 0, timeout=60) is None:
-            log("no sound from the player")
+        if not wait_for_service(env):
+            log("the player is not on the session bus")
             return 1
-        names = {tone_a: "tone-a", tone_b: "tone-b"}
-        playing = tone_a
+        if bus.wait_text(entries[1][1], timeout=60) is None:
+            log("the list did not move on to its second file")
+            return 1
+        playing = 1
         for _ in range(args.rounds):
             time.sleep(1.0)
-            target = tone_b if playing == tone_a else tone_a
-            low, high = (LEVEL_B * 0.9, 1.0) if target == tone_b else (LEVEL_A * 0.9,
-                                                                        LEVEL_A * 1.1)
+            target = (playing + 1) % len(entries)
+            _, name, level = entries[target]
+            low, high = (level * 0.9, 1.0) if level == LEVEL_B else (level * 0.9, level * 1.1)
             sink.drain()
             bus.drain()
             start = time.monotonic()
             call("Next")
-            meta = bus.wait_text(names[target])
+            meta = bus.wait_text(name)
             sound = sink.wait_level(low, high, start)
             if meta is None or sound is None:
                 log(f"round lost: metadata {meta}, sound {sound}")
-                continue
+                return 1
             results["metadata"].append((meta - start) * 1000)
             results["sound"].append((sound - start) * 1000)
+            log(f"  Next to {name}: metadata {results['metadata'][-1]:.1f} ms, "
+                f"sound {results['sound'][-1]:.1f} ms")
             playing = target
         player.terminate()
         player.wait()
