@@ -83,7 +83,10 @@ struct Change {
 const Change kChanges[] = {
     {"nothing", [](ModelRig&) {}},
     {"open one", [](ModelRig& r) { r.openOne(ModelRig::kB); }},
-    {"open several", [](ModelRig& r) { r.openSeveral({ModelRig::kC, ModelRig::kB}); }},
+    {"open several",
+     [](ModelRig& r) {
+         r.openSeveral({ModelRig::kC, ModelRig::kB});
+     }},
     {"play a list entry",
      [](ModelRig& r) {
          if (r.playlist.count() == 0) {
@@ -92,7 +95,8 @@ const Change kChanges[] = {
          r.model.playEntry(1);
      }},
     {"end of file", [](ModelRig& r) { playThroughEnd(r); }},
-    {"next", [](ModelRig& r) {
+    {"next",
+     [](ModelRig& r) {
          r.model.next();
          r.model.tick();
      }},

@@ -14,8 +14,8 @@
 #include "support/SoundServer.h"
 
 // The whole player on the test sound server: the main window with its real timer, the engine
-// and PulseAudio. What a sink of the test's own plays is recorded from its monitor, and where one file meets the
-// next (or the start of itself again) there must be no silence.
+// and PulseAudio. What a sink of the test's own plays is recorded from its monitor, and where one
+// file meets the next (or the start of itself again) there must be no silence.
 
 namespace {
 
