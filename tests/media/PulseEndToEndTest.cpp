@@ -61,13 +61,15 @@ TEST(PulseEndToEndTest, EachToneArrivesOnItsSpeaker) {
 }
 
 // Two files through the real server, the second at 48 kHz: the sink plays them with no silence
-// where they meet. The sink's own monitor is recorded, as a stream's monitor leaves out the time
-// the stream had nothing to play.
+// where they meet. The monitor of a sink of the test's own is recorded, as a stream's monitor
+// leaves out the time the stream had nothing to play, and the shared sink mixes in what other
+// tests play meanwhile.
 TEST(PulseEndToEndTest, TwoFilesArriveWithoutSilenceBetween) {
-    const char* sink = std::getenv("XINGFAN_TEST_SINK");
-    if (std::getenv("PULSE_SERVER") == nullptr || sink == nullptr) {
+    if (std::getenv("PULSE_SERVER") == nullptr) {
         GTEST_SKIP() << "PULSE_SERVER is not set; run under scripts/with-test-audio.sh";
     }
+    const soundtest::PrivateSink sink;
+    ASSERT_TRUE(sink.loaded());
     mediatest::TempDir dir;
     // The first is long enough for the recorder to be running well before it ends.
     const std::string first = dir.file("first.wav");
@@ -88,7 +90,7 @@ TEST(PulseEndToEndTest, TwoFilesArriveWithoutSilenceBetween) {
     });
     ASSERT_EQ(device.open(first), media::kOk) << device.failureDetail();
     Recording recording(dir.file("recording.raw"));
-    ASSERT_TRUE(recording.start(std::string("--device=") + sink + ".monitor"));
+    ASSERT_TRUE(recording.start(sink.monitor()));
 
     device.setFollowing(second);
     ASSERT_EQ(device.play(), media::kOk);
