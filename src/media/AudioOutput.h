@@ -34,6 +34,10 @@ class AudioOutput {
     // scales the samples it writes.
     virtual bool setGain(std::uint32_t /*word*/) { return false; }
 
+    // Names what plays, as a sound server shows it to the user (a mixer lists the stream by
+    // it); kept for every stream opened later. Called like setGain().
+    virtual void setMediaName(const std::string& /*name*/) {}
+
     // Plays `frames` frames, blocking at the pace of the device until all are accepted or
     // interrupt() is called. False when the device failed (or was interrupted, see interrupted()).
     virtual bool write(const float* samples, std::size_t frames) = 0;

@@ -97,6 +97,7 @@ int EngineDevice::open(const std::string& path) {
         if (session_ && !followingPath_.empty() && path == followingPath_ &&
             session_->currentEnded() && session_->followingBegun()) {
             adoptFollowing();
+            nameStream(path);
             return kOk;
         }
     }
@@ -123,9 +124,16 @@ int EngineDevice::open(const std::string& path) {
     lengthUnits_ = unitsOf(decoder_->estimatedFrames());
     endKnown_ = false;
     positionUnits_ = 0;
+    nameStream(path);
     // Stopped until play(), like any halt.
     goIdle();
     return kOk;
+}
+
+void EngineDevice::nameStream(const std::string& path) {
+    if (output_) {
+        output_->setMediaName(path.substr(path.rfind('/') + 1));
+    }
 }
 
 void EngineDevice::adoptFollowing() {

@@ -136,6 +136,8 @@ class EngineDevice final : public MediaDevice {
     bool startFollowing();
     // The following file, sounding after the end of the open file, becomes the open file.
     void adoptFollowing();
+    // The output's stream shows the open file's name (without its folder) to the sound server.
+    void nameStream(const std::string& path);
     void endSession();
     void refineLength();
     std::int64_t playingPosition();

@@ -21,11 +21,17 @@ MediaPlayer::MediaPlayer(std::unique_ptr<MediaDevice> device) : device_(std::mov
 
 void MediaPlayer::Open() {
     // The device closes the open file itself, unless it keeps the one that follows it.
+    following_.clear();
     check(device_->open(nameAsMeant(fileName_)));
 }
 
 void MediaPlayer::setFollowing(const std::string& fileName) {
-    device_->setFollowing(nameAsMeant(fileName));
+    std::string name = nameAsMeant(fileName);
+    if (name == following_) {
+        return;
+    }
+    following_ = name;
+    device_->setFollowing(following_);
 }
 
 void MediaPlayer::prepare(const std::string& fileName) {
@@ -33,6 +39,7 @@ void MediaPlayer::prepare(const std::string& fileName) {
 }
 
 void MediaPlayer::Close() {
+    following_.clear();
     if (device_->isOpen()) {
         device_->close();
         error_ = kOk;

@@ -48,8 +48,11 @@ class MediaPlayer {
     // that was open, it is kept as it plays (MediaDevice::setFollowing): Mode() is then Playing.
     void Open();
     // The file that follows the open one, so that it plays without a gap (empty: none); see
-    // MediaDevice::setFollowing.
+    // MediaDevice::setFollowing. The name the device holds already is not given again.
     void setFollowing(const std::string& fileName);
+    // The name the device holds as the following file; Open() and Close() forget it, as the
+    // device does.
+    const std::string& following() const { return following_; }
     // A hint that a file of this name will be opened soon, so that the device can start on it in
     // the background (see MediaDevice::prepare). Changes nothing that can be seen.
     void prepare(const std::string& fileName);
@@ -82,6 +85,7 @@ class MediaPlayer {
 
     std::unique_ptr<MediaDevice> device_;
     std::string fileName_;
+    std::string following_;
     int error_ = 0;
 };
 

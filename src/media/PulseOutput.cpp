@@ -21,6 +21,8 @@ constexpr pa_usec_t kStartBuffer = 20 * PA_USEC_PER_MSEC;
 // How long a server may take to answer while connecting or flushing.
 constexpr pa_usec_t kConnectTimeout = 3 * PA_USEC_PER_SEC;
 constexpr std::size_t kFrameBytes = 2 * sizeof(float);
+// How the program and its stream are known to the server and shown in its mixers.
+constexpr const char* kProgramName = "xingfan-player";
 
 // Holds the loop's lock for a scope.
 class LoopLock {
@@ -83,7 +85,11 @@ bool PulseOutput::open(int rate) {
 }
 
 bool PulseOutput::connectContext() {
-    context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "xingfan-player");
+    pa_proplist* properties = pa_proplist_new();
+    pa_proplist_sets(properties, PA_PROP_APPLICATION_ICON_NAME, kProgramName);
+    context_ =
+        pa_context_new_with_proplist(pa_threaded_mainloop_get_api(loop_), kProgramName, properties);
+    pa_proplist_free(properties);
     if (context_ == nullptr) {
         error_ = "cannot create a PulseAudio context";
         return false;
@@ -118,7 +124,12 @@ bool PulseOutput::connectStream() {
     spec.channels = 2;
     pa_channel_map map;
     pa_channel_map_init_stereo(&map);
-    stream_ = pa_stream_new(context_, "xingfan-player", &spec, &map);
+    pa_proplist* properties = pa_proplist_new();
+    pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, "music");
+    pa_proplist_sets(properties, PA_PROP_APPLICATION_ICON_NAME, kProgramName);
+    stream_ = pa_stream_new_with_proplist(
+        context_, mediaName_.empty() ? kProgramName : mediaName_.c_str(), &spec, &map, properties);
+    pa_proplist_free(properties);
     if (stream_ == nullptr) {
         return fail("cannot create a PulseAudio stream");
     }
@@ -197,6 +208,30 @@ bool PulseOutput::setGain(std::uint32_t word) {
     }
     pa_operation_unref(operation);
     return true;
+}
+
+void PulseOutput::setMediaName(const std::string& name) {
+    // A file name may be in any encoding; the server takes UTF-8 only.
+    char* text = pa_utf8_filter(name.c_str());
+    const std::string filtered = text != nullptr ? text : "";
+    pa_xfree(text);
+    if (loop_ == nullptr) {
+        mediaName_ = filtered;
+        return;
+    }
+    LoopLock lock(loop_);
+    mediaName_ = filtered;
+    if (stream_ == nullptr || filtered.empty()) {
+        return;
+    }
+    pa_proplist* properties = pa_proplist_new();
+    pa_proplist_sets(properties, PA_PROP_MEDIA_NAME, filtered.c_str());
+    pa_operation* operation =
+        pa_stream_proplist_update(stream_, PA_UPDATE_REPLACE, properties, nullptr, nullptr);
+    if (operation != nullptr) {
+        pa_operation_unref(operation);
+    }
+    pa_proplist_free(properties);
 }
 
 bool PulseOutput::write(const float* samples, std::size_t frames) {

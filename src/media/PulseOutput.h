@@ -30,6 +30,8 @@ class PulseOutput final : public AudioOutput {
     std::size_t blockFrames() const override;
     // The stream's volume on the server.
     bool setGain(std::uint32_t word) override;
+    // The stream's media name; bytes that are not UTF-8 are left out.
+    void setMediaName(const std::string& name) override;
     bool write(const float* samples, std::size_t frames) override;
     bool drain() override;
     void flush() override;
@@ -66,6 +68,7 @@ class PulseOutput final : public AudioOutput {
     bool timedOut_ = false;
     bool corked_ = false;
     std::string error_;
+    std::string mediaName_;
 };
 
 }  // namespace media

@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "media/MediaPlayer.h"
 #include "platform/FileNames.h"
 #include "playback/NextFile.h"
@@ -12,15 +14,19 @@ namespace playback {
 void PlaybackModel::continueAfterEnd() {
     Command command(*this);
     using Kind = NextStep::Kind;
+    // The file named as following is what the steps below open (both come from nextStep()): it
+    // may sound already, and their open keeps it.
+    const EndWithFollowing outer = std::exchange(
+        endWithFollowing_, EndWithFollowing{!player_.following().empty() && !exiting_, false});
     bool failed = false;
     try {
         if (repeatArmed_) {
-            player_.Open();
-            player_.setPosition(0);
+            openLoadedFile();
+            seekToStartOfFile();
             player_.Play();
         } else if (playMode_ == PlayMode::Single) {
             if (nextStep(playMode_, 0, 1, loopAll_, Direction::Forward).kind == Kind::WrapTo) {
-                player_.setPosition(0);
+                seekToStartOfFile();
                 startPlayback();
             } else {
                 closeAll();
@@ -50,7 +56,10 @@ void PlaybackModel::continueAfterEnd() {
             const NextStep step =
                 nextStep(playMode_, current, playlist_.count(), loopAll_, Direction::Forward);
             if (step.kind == Kind::GoTo) {
-                player_.Close();
+                // The open below closes the file anyway, unless it keeps the following one.
+                if (!endWithFollowing_.active) {
+                    player_.Close();
+                }
                 playlist_.setSelected(current, false);
                 playlist_.setSelected(step.index, true);
                 loadFile(playlist_.text(playlist_.currentIndex()));
@@ -71,6 +80,8 @@ void PlaybackModel::continueAfterEnd() {
     } catch (...) {
         failed = true;
     }
+    // The failure's questions may go on to other files: they open as without a following one.
+    endWithFollowing_ = outer;
     if (failed) {
         handlePlaybackFailure();
     }
@@ -78,8 +89,8 @@ void PlaybackModel::continueAfterEnd() {
 
 void PlaybackModel::startFollowingFile() {
     texts_.fileName = platform::shortNameText(player_.FileName());
-    player_.Open();
-    player_.setPosition(0);
+    openLoadedFile();
+    seekToStartOfFile();
     // Held at the bar's minimum.
     bar_.setPosition(0);
     play();

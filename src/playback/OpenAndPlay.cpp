@@ -104,8 +104,10 @@ void PlaybackModel::startPlayback() {
     }
     bool failed = false;
     try {
-        if (!paused_) {
-            player_.Open();
+        // Paused, the file plays on from where it stopped; at the end of a file the one that
+        // follows is opened, also when it sounds already.
+        if (!paused_ || endWithFollowing_.active) {
+            openLoadedFile();
         }
         player_.Play();
         // A new maximum may move the bar, which seeks when the device plays far from it.

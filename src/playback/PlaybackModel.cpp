@@ -4,7 +4,6 @@
 
 #include "media/MediaPlayer.h"
 #include "playback/EndOfFileNotice.h"
-#include "playback/NextFile.h"
 #include "playlist/PlaylistModel.h"
 
 namespace playback {
@@ -21,6 +20,12 @@ PlaybackModel::PlaybackModel(media::MediaPlayer& player, playlist::PlaylistModel
     // goes back to whoever set the bar.
     bar_.onChange = [this] { seekToProgressBar(); };
     listenForEndOfFile();
+    // An edit of the list, in the playlist window or by a drop, may change what follows.
+    connect(&playlist_, &QAbstractItemModel::rowsInserted, this, &PlaybackModel::playlistChanged);
+    connect(&playlist_, &QAbstractItemModel::rowsRemoved, this, &PlaybackModel::playlistChanged);
+    connect(&playlist_, &QAbstractItemModel::modelReset, this, &PlaybackModel::playlistChanged);
+    connect(&playlist_, &playlist::PlaylistModel::currentChanged, this,
+            &PlaybackModel::playlistChanged);
 }
 
 PlaybackModel::~PlaybackModel() {
@@ -62,37 +67,6 @@ void PlaybackModel::endPlayback() {
     Command command(*this);
     stopTimer();
     player_.Close();
-}
-
-std::optional<QByteArray> PlaybackModel::followingFile() const {
-    const QByteArray current = QByteArray::fromStdString(player_.FileName());
-    if (repeatArmed_) {
-        return current.isEmpty() ? std::nullopt : std::optional(current);
-    }
-    const bool list = playMode_ == PlayMode::List;
-    const int index = list ? playlist_.currentIndex() : trackIndex_;
-    const int count = list ? playlist_.count() : static_cast<int>(trackFiles_.size());
-    const NextStep step = nextStep(playMode_, index, count, loopAll_, Direction::Forward);
-    if (step.kind != NextStep::Kind::GoTo && step.kind != NextStep::Kind::WrapTo) {
-        return std::nullopt;
-    }
-    switch (playMode_) {
-        case PlayMode::Single:
-            return current;
-        case PlayMode::Multi:
-            if (step.index < trackFiles_.size()) {
-                return trackFiles_.at(step.index);
-            }
-            break;
-        case PlayMode::List:
-            if (step.index < playlist_.count()) {
-                return playlist_.text(step.index);
-            }
-            break;
-        case PlayMode::None:
-            break;
-    }
-    return std::nullopt;
 }
 
 }  // namespace playback

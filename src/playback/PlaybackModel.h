@@ -96,7 +96,8 @@ class PlaybackModel : public QObject {
     // armed stays armed.
     void setLoopAll(bool on);
     // The file that plays when the current one ends, as things stand now; none when playback
-    // would end there. A hook for playing the following file without a gap.
+    // would end there. The media player is told it after every command, so that it plays on
+    // without a gap.
     std::optional<QByteArray> followingFile() const;
 
     // ---- Progress (Progress.cpp) ---------------------------------------------------------------
@@ -160,6 +161,7 @@ class PlaybackModel : public QObject {
         explicit Command(PlaybackModel& model) : model_(model) { ++model_.depth_; }
         ~Command() {
             if (--model_.depth_ == 0) {
+                model_.armFollowing();
                 emit model_.changed();
             }
         }
@@ -181,6 +183,16 @@ class PlaybackModel : public QObject {
     void seekToProgressBar();
     // Shows, opens and starts the file that continueAfterEnd() has just moved to.
     void startFollowingFile();
+    // Tells the media player which file follows the open one (none when no file is open).
+    void armFollowing() noexcept;
+    // The playlist changed outside a command: what follows may have changed with it.
+    void playlistChanged();
+    // Opens the loaded file, unless this end of a file has opened it already: a second open
+    // would cut off the following file that the first one kept playing.
+    void openLoadedFile();
+    // The moves to the start of a file around the open in the end of a file. A following file
+    // that sounds already starts there: a seek would cut it off and play its start again.
+    void seekToStartOfFile();
     void fillTrackMenu();
     void clearTrackMenu();
     // An item or a file outside the track menu or list raises playlist::ListIndexError, which
@@ -214,6 +226,13 @@ class PlaybackModel : public QObject {
 
     // How deeply commands are nested now; the outermost one announces the change.
     int depth_ = 0;
+    // The end of a file runs while a following file was named to the media player: it may sound
+    // already, and the open of the end's steps keeps it (see MediaDevice::setFollowing).
+    struct EndWithFollowing {
+        bool active = false;
+        bool opened = false;  // the step's open has run
+    };
+    EndWithFollowing endWithFollowing_;
     std::unique_ptr<EndOfFileNotice> endOfFileNotice_;
 };
 

@@ -41,7 +41,9 @@ void PlaybackModel::tick() {
 }
 
 void PlaybackModel::seekToProgressBar() {
-    if (player_.Mode() != media::Mode::Playing) {
+    // The end of a file puts the bar at the start of the file it opened; a following file kept
+    // playing is there already, a little further on by the time the bar moves.
+    if (endWithFollowing_.opened || player_.Mode() != media::Mode::Playing) {
         return;
     }
     const std::int64_t bar = bar_.position();

@@ -1,10 +1,4 @@
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <fcntl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,90 +6,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <mutex>
-#include <sstream>
 #include <thread>
 
 #include "media/EngineDevice.h"
 #include "support/MediaFixtures.h"
-
-extern char** environ;
+#include "support/SoundServer.h"
 
 namespace {
 
-// The index of this process's playback stream on the server, from pactl's listing.
-int ourSinkInput() {
-    FILE* pipe = ::popen("pactl list sink-inputs 2>/dev/null", "r");
-    if (pipe == nullptr) {
-        return -1;
-    }
-    std::string text;
-    char buffer[4096];
-    while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) {
-        text.append(buffer, n);
-    }
-    ::pclose(pipe);
-    const std::string ourPid = "application.process.id = \"" + std::to_string(::getpid()) + "\"";
-    int index = -1;
-    std::istringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("Sink Input #", 0) == 0) {
-            index = std::atoi(line.c_str() + 12);
-        } else if (line.find(ourPid) != std::string::npos) {
-            return index;
-        }
-    }
-    return -1;
-}
-
-// Records with parec, until stop(): what one playback stream of ours sends to the server
-// ("--monitor-stream=INDEX"), or everything a sink plays ("--device=SINK.monitor").
-class Recording {
-  public:
-    explicit Recording(const std::string& file) : file_(file) {}
-    ~Recording() { stop(); }
-
-    bool start(const std::string& source) {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0600);
-        // Small fragments, so that what is recorded reaches the file soon.
-        const char* argv[] = {
-            "parec",        source.c_str(),      "--raw", "--format=float32le", "--channels=2",
-            "--rate=44100", "--latency-msec=20", nullptr};
-        const int code = ::posix_spawnp(&recorder_, "parec", &actions, nullptr,
-                                        const_cast<char**>(argv), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        return code == 0;
-    }
-
-    // Ends the recording; what was recorded, interleaved stereo.
-    std::vector<float> stop() {
-        if (recorder_ > 0) {
-            ::kill(recorder_, SIGTERM);
-            ::waitpid(recorder_, nullptr, 0);
-            recorder_ = -1;
-        }
-        return peek();
-    }
-
-    // What was recorded so far.
-    std::vector<float> peek() const {
-        std::ifstream in(file_, std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)),
-                                std::istreambuf_iterator<char>());
-        std::vector<float> samples(bytes.size() / (2 * sizeof(float)) * 2);
-        std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
-        return samples;
-    }
-
-  private:
-    std::string file_;
-    pid_t recorder_ = -1;
-};
+using soundtest::ourSinkInput;
+using soundtest::Recording;
 
 // Plays the stereo fixture through the real server and records what reaches the sink: the
 // 440 Hz tone must arrive on the left speaker and the 1000 Hz tone on the right, at half
@@ -140,13 +61,15 @@ TEST(PulseEndToEndTest, EachToneArrivesOnItsSpeaker) {
 }
 
 // Two files through the real server, the second at 48 kHz: the sink plays them with no silence
-// where they meet. The sink's own monitor is recorded, as a stream's monitor leaves out the time
-// the stream had nothing to play.
+// where they meet. The monitor of a sink of the test's own is recorded, as a stream's monitor
+// leaves out the time the stream had nothing to play, and the shared sink mixes in what other
+// tests play meanwhile.
 TEST(PulseEndToEndTest, TwoFilesArriveWithoutSilenceBetween) {
-    const char* sink = std::getenv("XINGFAN_TEST_SINK");
-    if (std::getenv("PULSE_SERVER") == nullptr || sink == nullptr) {
+    if (std::getenv("PULSE_SERVER") == nullptr) {
         GTEST_SKIP() << "PULSE_SERVER is not set; run under scripts/with-test-audio.sh";
     }
+    const soundtest::PrivateSink sink;
+    ASSERT_TRUE(sink.loaded());
     mediatest::TempDir dir;
     // The first is long enough for the recorder to be running well before it ends.
     const std::string first = dir.file("first.wav");
@@ -167,7 +90,7 @@ TEST(PulseEndToEndTest, TwoFilesArriveWithoutSilenceBetween) {
     });
     ASSERT_EQ(device.open(first), media::kOk) << device.failureDetail();
     Recording recording(dir.file("recording.raw"));
-    ASSERT_TRUE(recording.start(std::string("--device=") + sink + ".monitor"));
+    ASSERT_TRUE(recording.start(sink.monitor()));
 
     device.setFollowing(second);
     ASSERT_EQ(device.play(), media::kOk);
@@ -210,6 +133,48 @@ TEST(PulseEndToEndTest, TwoFilesArriveWithoutSilenceBetween) {
     // The first file was recorded too, and no millisecond of silence lies between them.
     EXPECT_GT(mediatest::toneAmplitude(samples, 0, 440, begin, 4410), 0.1);
     EXPECT_LT(longest, 44u);
+}
+
+// What a sound mixer shows of our stream: the open file's name without its folder, again when
+// the following file has taken over in the same stream, and the program's icon.
+TEST(PulseEndToEndTest, TheStreamShowsTheFileAndTheProgram) {
+    if (std::getenv("PULSE_SERVER") == nullptr) {
+        GTEST_SKIP() << "PULSE_SERVER is not set; run under scripts/with-test-audio.sh";
+    }
+    mediatest::TempDir dir;
+    const std::string first = dir.file("第一首 first.wav");
+    const std::string second = dir.file("second.wav");
+    mediatest::writeFile(first, mediatest::toneWav(44100, 44100 / 2, 440, 1000));
+    mediatest::writeFile(second, mediatest::toneWav(44100, 5 * 44100, 660, 880));
+
+    media::EngineDevice::Options options;
+    options.output = media::OutputKind::Pulse;
+    media::EngineDevice device(options);
+    std::string shown;
+    const auto shows = [&](const std::string& property) {
+        return mediatest::waitFor([&] {
+            shown = soundtest::ourSinkInput(nullptr);
+            return shown.find(property) != std::string::npos;
+        });
+    };
+    ASSERT_EQ(device.open(first), media::kOk) << device.failureDetail();
+    EXPECT_TRUE(shows("media.name = \"第一首 first.wav\"")) << shown;
+    EXPECT_TRUE(shows("application.icon_name = \"xingfan-player\"")) << shown;
+
+    device.setFollowing(second);
+    ASSERT_EQ(device.play(), media::kOk);
+    ASSERT_TRUE(mediatest::waitFor([&] {
+        std::int64_t position = 0;
+        std::int64_t length = 0;
+        int error = media::kOk;
+        return !device.isPlaying(error) && device.position(position) == media::kOk &&
+               device.length(length) == media::kOk && position == length;
+    }));
+    ASSERT_EQ(device.open(second), media::kOk);
+    int error = media::kOk;
+    EXPECT_TRUE(device.isPlaying(error)) << "the following file was not kept";
+    EXPECT_TRUE(shows("media.name = \"second.wav\"")) << shown;
+    device.close();
 }
 
 }  // namespace

@@ -186,9 +186,11 @@ TEST(EndOfFileTest, WhatFollowsTheEnd) {
             EXPECT_EQ(rig.selectedEntries(), c.selectedAfter);
         }
         if (c.repeat) {
-            // The file is opened anew and played from its start; nothing else moves.
+            // The file was named as following itself, but has played out meanwhile: it is
+            // opened anew and played from its start, and follows itself again.
             EXPECT_EQ(rig.device->calls(),
-                      (std::vector<std::string>{"close", "open /music/a.mp3", "seek 0", "play"}));
+                      (std::vector<std::string>{"close", "open /music/a.mp3", "play",
+                                                "follow /music/a.mp3"}));
         } else if (!c.file.empty()) {
             EXPECT_EQ(rig.device->rawPosition(), 0);
             EXPECT_EQ(rig.model.statusTexts().fileName,
@@ -297,6 +299,8 @@ TEST(EndOfFileTest, FollowingFile) {
         ModelRig rig;
         c.arrange(rig);
         EXPECT_EQ(rig.model.followingFile(), c.following);
+        // The device is told.
+        EXPECT_EQ(rig.device->following(), c.following.value_or(QByteArray()).toStdString());
     }
 }
 

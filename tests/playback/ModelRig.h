@@ -4,6 +4,7 @@
 #include <QList>
 #include <QObject>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -51,6 +52,32 @@ inline void PrintTo(const StatusTexts& t, std::ostream* os) {
 
 namespace playbacktest {
 
+// Passes everything on to a simulated device but the name of the following file: the device
+// of a player that plays one file at a time.
+class WithoutFollowing final : public media::MediaDevice {
+  public:
+    explicit WithoutFollowing(std::unique_ptr<media::SimulatedDevice> inner)
+        : inner_(std::move(inner)) {}
+    int open(const std::string& path) override { return inner_->open(path); }
+    void close() override { inner_->close(); }
+    bool isOpen() const override { return inner_->isOpen(); }
+    int play() override { return inner_->play(); }
+    int stop() override { return inner_->stop(); }
+    int seek(std::int64_t position) override { return inner_->seek(position); }
+    int position(std::int64_t& out) override { return inner_->position(out); }
+    int length(std::int64_t& out) override { return inner_->length(out); }
+    bool isPlaying(int& error) override { return inner_->isPlaying(error); }
+    void command(const std::string& text) override { inner_->command(text); }
+    void setWaveVolume(std::uint32_t word) override { inner_->setWaveVolume(word); }
+    void setAuxVolume(std::uint32_t word) override { inner_->setAuxVolume(word); }
+    void setEndListener(std::function<void()> listener) override {
+        inner_->setEndListener(std::move(listener));
+    }
+
+  private:
+    std::unique_ptr<media::SimulatedDevice> inner_;
+};
+
 // The playback model on its own, over a simulated device that knows three files and scripted
 // dialogs; no window. Time moves only by tick(), which plays on and then runs the tick.
 class ModelRig {
@@ -62,8 +89,10 @@ class ModelRig {
     static constexpr std::int64_t kLengthB = 6000;
     static constexpr std::int64_t kLengthC = 7000;
 
-    explicit ModelRig(QByteArray commandLine = {})
-        : player(takeDevice()), model(player, playlist, dialogs, std::move(commandLine)) {
+    enum class Following { Played, Ignored };
+
+    explicit ModelRig(QByteArray commandLine = {}, Following following = Following::Played)
+        : player(takeDevice(following)), model(player, playlist, dialogs, std::move(commandLine)) {
         device->addFile(kA.toStdString(), kLengthA);
         device->addFile(kB.toStdString(), kLengthB);
         device->addFile(kC.toStdString(), kLengthC);
@@ -110,9 +139,12 @@ class ModelRig {
     int changes = 0;
 
   private:
-    std::unique_ptr<media::MediaDevice> takeDevice() {
+    std::unique_ptr<media::MediaDevice> takeDevice(Following following) {
         auto simulated = std::make_unique<media::SimulatedDevice>();
         device = simulated.get();
+        if (following == Following::Ignored) {
+            return std::make_unique<WithoutFollowing>(std::move(simulated));
+        }
         return simulated;
     }
 };

@@ -28,28 +28,18 @@ void PrintTo(const EndNoticeCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-// Opened, held at 0, then opened again by the start of playback, as after any end.
-const std::vector<std::string> kNextFile = {"close", "open /music/b.mp3", "seek 0",
-                                            "close", "open /music/b.mp3", "play"};
+// b was named as following a and sounds from the moment a ended: the open keeps it playing,
+// and c is named as following b.
+const std::vector<std::string> kNextFile = {"open /music/b.mp3", "play", "follow /music/c.mp3"};
+// a follows itself.
+const std::vector<std::string> kSameFile = {"open /music/a.mp3", "play", "follow /music/a.mp3"};
 
 const std::vector<EndNoticeCase> kCases = {
     // Fresh news: what the tick at the end does, at once.
     {"multi_next", PlayMode::Multi, false, false, {}, "/music/b.mp3", kNextFile},
     {"list_next", PlayMode::List, false, false, {}, "/music/b.mp3", kNextFile},
-    {"repeat_one",
-     PlayMode::Multi,
-     true,
-     false,
-     {},
-     "/music/a.mp3",
-     {"close", "open /music/a.mp3", "seek 0", "play"}},
-    {"single_loop_all",
-     PlayMode::Single,
-     false,
-     true,
-     {},
-     "/music/a.mp3",
-     {"seek 0", "close", "open /music/a.mp3", "play"}},
+    {"repeat_one", PlayMode::Multi, true, false, {}, "/music/a.mp3", kSameFile},
+    {"single_loop_all", PlayMode::Single, false, true, {}, "/music/a.mp3", kSameFile},
     {"single_ends", PlayMode::Single, false, false, {}, "", {"close"}},
     // Stale news: nothing more happens.
     {"after_close_all",

@@ -208,9 +208,10 @@ TEST_P(PlayNextTest, ActsAndLeavesTheState) {
         EXPECT_EQ(selectedEntries(), c.selectedAfter);
     }
     if (c.repeat) {
-        // The file is opened anew and played from its start; nothing else moves.
-        EXPECT_EQ(device->calls(),
-                  (std::vector<std::string>{"close", "open /music/a.mp3", "seek 0", "play"}));
+        // The file followed itself but has played out meanwhile: it is opened anew and played
+        // from its start, and follows itself again; nothing else moves.
+        EXPECT_EQ(device->calls(), (std::vector<std::string>{"close", "open /music/a.mp3", "play",
+                                                             "follow /music/a.mp3"}));
     }
 }
 
