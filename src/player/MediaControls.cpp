@@ -17,7 +17,7 @@ void MainWindow::offerMediaControls(const QDBusConnection& bus) {
     mediaControls_.reset();
     if (!desktopControls_) {
         DesktopControls::Window window;
-        window.enabled = [this] { return isEnabled(); };
+        window.enabled = [this] { return takesInput(); };
         window.volumeBarPosition = [this] { return TrackBar2->Position(); };
         window.volumeBarEnabled = [this] { return TrackBar2->isEnabledTo(this); };
         window.moveVolumeBar = [this](int position) { TrackBar2->userMoveTo(position); };

@@ -11,12 +11,17 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QXmlStreamReader>
+#include <cmath>
 #include <functional>
 #include <memory>
 
 #include "desktop/FakePlayerControls.h"
 #include "desktop/MediaTime.h"
 #include "desktop/MprisService.h"
+#include "desktop/TrackInfo.h"
 #include "support/PrivateSessionBus.h"
 
 namespace {
@@ -29,11 +34,17 @@ const QString kPlayer = QString::fromLatin1(MprisService::kPlayerInterface);
 const QString kRoot = QString::fromLatin1(MprisService::kRootInterface);
 const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
 
-// Ten seconds into a file of 200 seconds, playing, every control enabled but play.
+const QString kBusy = QString::fromLatin1(desktop::kBusyError);
+const QString kUnavailable = QString::fromLatin1(desktop::kUnavailableError);
+const QString kInvalidArgs = QStringLiteral("org.freedesktop.DBus.Error.InvalidArgs");
+const QString kNotSupported = QStringLiteral("org.freedesktop.DBus.Error.NotSupported");
+
+// Ten seconds into a file of 200 seconds, playing, every command meaningful.
 PlayerState playingState() {
     PlayerState state;
     state.status = PlaybackStatus::Playing;
-    state.canPause = state.canStop = state.canGoNext = state.canGoPrevious = true;
+    state.takesInput = true;
+    state.canPlay = state.canPause = state.canStop = state.canGoNext = state.canGoPrevious = true;
     state.canSeek = state.canSetVolume = state.canQuit = true;
     state.fileName = "/music/a.mp3";
     state.length = 200 * 1045;
@@ -133,11 +144,27 @@ class MprisServiceTest : public ::testing::Test {
         return qdbus_cast<QVariantMap>(get(kPlayer, QStringLiteral("Metadata")));
     }
 
-    // Runs a command over the bus and lets the player act on it.
-    void command(const QString& method, const QVariantList& arguments = {}) {
-        const QDBusMessage reply = call(kPlayer, method, arguments);
-        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << method.toStdString();
+    // Runs a command over the bus and lets the player act on it; the error it was answered,
+    // empty when none.
+    QString command(const QString& method, const QVariantList& arguments = {},
+                    const QString& interface = kPlayer) {
+        const QDBusMessage reply = call(interface, method, arguments);
         settle();
+        if (reply.type() == QDBusMessage::ErrorMessage) {
+            EXPECT_FALSE(reply.errorMessage().isEmpty()) << reply.errorName().toStdString();
+            return reply.errorName();
+        }
+        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << method.toStdString();
+        return {};
+    }
+
+    // Writes a property; the error it was answered, empty when none.
+    QString set(const QString& property, const QVariant& value) {
+        const QDBusMessage reply =
+            call(kProperties, QStringLiteral("Set"),
+                 {kPlayer, property, QVariant::fromValue(QDBusVariant(value))});
+        settle();
+        return reply.type() == QDBusMessage::ErrorMessage ? reply.errorName() : QString();
     }
 
     // One more round trip: whatever the player sent before its answer has arrived.
@@ -192,53 +219,72 @@ TEST_F(MprisServiceTest, ASecondPlayerAddsItsProcessIdToTheName) {
     QDBusConnection::disconnectFromBus(name);
 }
 
-TEST_F(MprisServiceTest, CommandsRunOnlyWhereTheirControlIsEnabled) {
+// Whatever cannot run is answered an error that says why; play while playing, pause while
+// paused or stopped, and stop while stopped are taken and change nothing.
+TEST_F(MprisServiceTest, CommandsRunWhereTheyMeanSomethingAndSayWhyNotElsewhere) {
+    using Change = std::function<void(PlayerState&)>;
+    const auto without = [](bool PlayerState::*flag) -> Change {
+        return [flag](PlayerState& s) { s.*flag = false; };
+    };
+    const auto status = [](PlaybackStatus status) -> Change {
+        return [status](PlayerState& s) { s.status = status; };
+    };
+    const Change busy = [](PlayerState& s) { s.takesInput = false; };
+    const Change asIs = [](PlayerState&) {};
+    const Change nothingLoaded = [](PlayerState& s) {
+        s = PlayerState();
+        s.takesInput = true;
+    };
     struct Case {
-        const char* interface;
         const char* method;
-        bool PlayerState::*control;
-        const char* runs;
-    };
-    const Case cases[] = {
-        {MprisService::kPlayerInterface, "Play", &PlayerState::canPlay, "play"},
-        {MprisService::kPlayerInterface, "Pause", &PlayerState::canPause, "pause"},
-        {MprisService::kPlayerInterface, "Stop", &PlayerState::canStop, "stop"},
-        {MprisService::kPlayerInterface, "Next", &PlayerState::canGoNext, "next"},
-        {MprisService::kPlayerInterface, "Previous", &PlayerState::canGoPrevious, "previous"},
-        {MprisService::kRootInterface, "Quit", &PlayerState::canQuit, "quit"},
-    };
-    for (const Case& c : cases) {
-        controls_.current = playingState();
-        controls_.current.*c.control = false;
-        controls_.calls.clear();
-        call(QString::fromLatin1(c.interface), QString::fromLatin1(c.method));
-        settle();
-        EXPECT_TRUE(controls_.calls.isEmpty()) << c.method << " while disabled";
-
-        controls_.current.*c.control = true;
-        call(QString::fromLatin1(c.interface), QString::fromLatin1(c.method));
-        settle();
-        EXPECT_EQ(controls_.calls, QStringList{c.runs}) << c.method;
-    }
-}
-
-TEST_F(MprisServiceTest, PlayPauseRunsWhicheverOfTheTwoButtonsIsEnabled) {
-    struct Case {
-        bool canPlay, canPause;
+        Change state;
+        QString error;
         QStringList runs;
     };
     const Case cases[] = {
-        {false, true, {"pause"}},
-        {true, false, {"play"}},
-        {false, false, {}},
+        {"Play", status(PlaybackStatus::Paused), {}, {"play"}},
+        {"Play", status(PlaybackStatus::Stopped), {}, {"play"}},
+        {"Play", asIs, {}, {}},
+        {"Play", nothingLoaded, kUnavailable, {}},
+        {"Play", busy, kBusy, {}},
+        {"Pause", asIs, {}, {"pause"}},
+        {"Pause", status(PlaybackStatus::Paused), {}, {}},
+        {"Pause", status(PlaybackStatus::Stopped), {}, {}},
+        {"Pause", nothingLoaded, kUnavailable, {}},
+        {"Pause", busy, kBusy, {}},
+        {"PlayPause", asIs, {}, {"pause"}},
+        {"PlayPause", status(PlaybackStatus::Paused), {}, {"play"}},
+        {"PlayPause", status(PlaybackStatus::Stopped), {}, {"play"}},
+        {"PlayPause", nothingLoaded, kUnavailable, {}},
+        {"PlayPause", busy, kBusy, {}},
+        {"Stop", asIs, {}, {"stop"}},
+        {"Stop", status(PlaybackStatus::Paused), {}, {"stop"}},
+        {"Stop", status(PlaybackStatus::Stopped), {}, {}},
+        {"Stop", nothingLoaded, kUnavailable, {}},
+        {"Stop", busy, kBusy, {}},
+        {"Next", asIs, {}, {"next"}},
+        {"Next", without(&PlayerState::canGoNext), kUnavailable, {}},
+        {"Next", busy, kBusy, {}},
+        {"Previous", asIs, {}, {"previous"}},
+        {"Previous", without(&PlayerState::canGoPrevious), kUnavailable, {}},
+        {"Previous", busy, kBusy, {}},
     };
     for (const Case& c : cases) {
-        controls_.current.canPlay = c.canPlay;
-        controls_.current.canPause = c.canPause;
+        controls_.current = playingState();
+        c.state(controls_.current);
         controls_.calls.clear();
-        command("PlayPause");
-        EXPECT_EQ(controls_.calls, c.runs) << c.canPlay << c.canPause;
+        EXPECT_EQ(command(QString::fromLatin1(c.method)), c.error) << c.method;
+        EXPECT_EQ(controls_.calls, c.runs) << c.method;
     }
+
+    controls_.current = playingState();
+    controls_.calls.clear();
+    EXPECT_EQ(command("Quit", {}, kRoot), QString());
+    EXPECT_EQ(controls_.calls, QStringList{"quit"});
+    controls_.calls.clear();
+    controls_.current.takesInput = false;
+    EXPECT_EQ(command("Quit", {}, kRoot), kBusy);
+    EXPECT_TRUE(controls_.calls.isEmpty());
 }
 
 TEST_F(MprisServiceTest, AnOpenModalBoxHoldsBackEveryCommandButRaise) {
@@ -246,16 +292,21 @@ TEST_F(MprisServiceTest, AnOpenModalBoxHoldsBackEveryCommandButRaise) {
     box.setWindowModality(Qt::ApplicationModal);
     box.show();
     ASSERT_TRUE(waitUntil([] { return QApplication::activeModalWidget() != nullptr; }));
-    command("Pause");
-    command("Next");
-    call(kRoot, QStringLiteral("Quit"));
-    call(kRoot, QStringLiteral("Raise"));
-    settle();
+    EXPECT_EQ(command("Pause"), kBusy);
+    EXPECT_EQ(command("Next"), kBusy);
+    EXPECT_EQ(command("Quit", {}, kRoot), kBusy);
+    EXPECT_EQ(set("Volume", 0.5), kBusy);
+    EXPECT_EQ(set("LoopStatus", QStringLiteral("Track")), kBusy);
+    EXPECT_EQ(command("Raise", {}, kRoot), QString());
     EXPECT_EQ(controls_.calls, QStringList{"raise"});
+    for (const char* flag : {"CanPlay", "CanPause", "CanGoNext", "CanGoPrevious", "CanSeek"}) {
+        EXPECT_EQ(get(kPlayer, flag), QVariant(false)) << flag;
+    }
+    EXPECT_EQ(get(kRoot, "CanQuit"), QVariant(false));
 
     box.hide();
     controls_.calls.clear();
-    command("Pause");
+    EXPECT_EQ(command("Pause"), QString());
     EXPECT_EQ(controls_.calls, QStringList{"pause"});
 }
 
@@ -267,24 +318,40 @@ TEST_F(MprisServiceTest, SeekAndSetPositionMoveTheProgressBar) {
         qint64 microseconds;
         bool canSeek, canGoNext, staleTrack;
         const char* runs;  // empty: nothing
+        QString error;
     };
     const Case cases[] = {
-        {"one second on", false, second, true, true, false, "seekTo 11495"},
-        {"one unit back", false, -957, true, true, false, "seekTo 10449"},
-        {"back past the start stops at it", false, -20 * second, true, true, false, "seekTo 0"},
-        {"past the end is the next file", false, 190 * second, true, true, false, "next"},
-        {"past the end without a next file", false, 190 * second, true, false, false, ""},
-        {"the largest offset", false, std::numeric_limits<qint64>::max(), true, true, false,
-         "next"},
-        {"the smallest offset", false, std::numeric_limits<qint64>::min(), true, true, false,
-         "seekTo 0"},
-        {"no seeking while the bar is disabled", false, second, false, true, false, ""},
-        {"to five seconds", true, 5 * second, true, true, false, "seekTo 5225"},
-        {"to the very end", true, 200 * second, true, true, false, "seekTo 209000"},
-        {"beyond the end", true, 201 * second, true, true, false, ""},
-        {"before the start", true, -1, true, true, false, ""},
-        {"for another file", true, 5 * second, true, true, true, ""},
-        {"while the bar is disabled", true, 5 * second, false, true, false, ""},
+        {"one second on", false, second, true, true, false, "seekTo 11495", {}},
+        {"one unit back", false, -957, true, true, false, "seekTo 10449", {}},
+        {"back past the start stops at it", false, -20 * second, true, true, false, "seekTo 0", {}},
+        {"past the end is the next file", false, 190 * second, true, true, false, "next", {}},
+        {"past the end without a next file", false, 190 * second, true, false, false, "",
+         kUnavailable},
+        {"the largest offset",
+         false,
+         std::numeric_limits<qint64>::max(),
+         true,
+         true,
+         false,
+         "next",
+         {}},
+        {"the smallest offset",
+         false,
+         std::numeric_limits<qint64>::min(),
+         true,
+         true,
+         false,
+         "seekTo 0",
+         {}},
+        {"no seeking while the bar is disabled", false, second, false, true, false, "",
+         kUnavailable},
+        {"to five seconds", true, 5 * second, true, true, false, "seekTo 5225", {}},
+        {"to the very end", true, 200 * second, true, true, false, "seekTo 209000", {}},
+        // Stale or out of range: ignored, as the media player interface has it.
+        {"beyond the end", true, 201 * second, true, true, false, "", {}},
+        {"before the start", true, -1, true, true, false, "", {}},
+        {"for another file", true, 5 * second, true, true, true, "", {}},
+        {"while the bar is disabled", true, 5 * second, false, true, false, "", kUnavailable},
     };
     for (const Case& c : cases) {
         controls_.current = playingState();
@@ -299,9 +366,10 @@ TEST_F(MprisServiceTest, SeekAndSetPositionMoveTheProgressBar) {
             if (c.staleTrack) {
                 track = QDBusObjectPath(QStringLiteral("/org/xingfan_player/track/0"));
             }
-            command("SetPosition", {QVariant::fromValue(track), c.microseconds});
+            EXPECT_EQ(command("SetPosition", {QVariant::fromValue(track), c.microseconds}), c.error)
+                << c.what;
         } else {
-            command("Seek", {c.microseconds});
+            EXPECT_EQ(command("Seek", {c.microseconds}), c.error) << c.what;
         }
         const QStringList expected =
             *c.runs ? QStringList{QString::fromLatin1(c.runs)} : QStringList{};
@@ -389,6 +457,22 @@ TEST_F(MprisServiceTest, PropertiesShowTheState) {
             controls_.current.*flag = on;
             EXPECT_EQ(get(kPlayer, name).toBool(), on) << name;
         }
+        // Nothing is offered while the main window takes no input.
+        controls_.current.*flag = true;
+        controls_.current.takesInput = false;
+        EXPECT_EQ(get(kPlayer, name).toBool(), false) << name << " behind another window";
+        controls_.current.takesInput = true;
+    }
+
+    struct Loop {
+        desktop::LoopStatus loop;
+        const char* text;
+    };
+    for (const Loop& l :
+         {Loop{desktop::LoopStatus::None, "None"}, Loop{desktop::LoopStatus::Track, "Track"},
+          Loop{desktop::LoopStatus::Playlist, "Playlist"}}) {
+        controls_.current.loop = l.loop;
+        EXPECT_EQ(get(kPlayer, "LoopStatus").toString(), QString::fromLatin1(l.text));
     }
 }
 
@@ -434,25 +518,23 @@ TEST_F(MprisServiceTest, WritingTheVolumeMovesTheVolumeBar) {
         double volume;
         bool barEnabled;
         const char* runs;
+        QString error;
     };
     const Case cases[] = {
-        {1.0, true, "volume 0"},
-        {0.0, true, "volume 65535"},
-        {0.5, true, "volume 32768"},
-        {0.8, true, "volume 13107"},
-        {1.7, true, "volume 0"},
-        {-3.0, true, "volume 65535"},
-        {0.5, false, ""},  // muted: the bar is disabled
+        {1.0, true, "volume 0", {}},
+        {0.0, true, "volume 65535", {}},
+        {0.5, true, "volume 32768", {}},
+        {0.8, true, "volume 13107", {}},
+        {1.7, true, "volume 0", {}},
+        {-3.0, true, "volume 65535", {}},
+        {std::nan(""), true, "", kInvalidArgs},
+        {0.5, false, "", kUnavailable},  // muted: the bar is disabled
     };
     for (const Case& c : cases) {
         controls_.current.volumeBarPosition = 100;
         controls_.current.canSetVolume = c.barEnabled;
         controls_.calls.clear();
-        const QDBusMessage reply =
-            call(kProperties, QStringLiteral("Set"),
-                 {kPlayer, QStringLiteral("Volume"), QVariant::fromValue(QDBusVariant(c.volume))});
-        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
-        settle();
+        EXPECT_EQ(set(QStringLiteral("Volume"), c.volume), c.error) << c.volume;
         const QStringList expected =
             *c.runs ? QStringList{QString::fromLatin1(c.runs)} : QStringList{};
         EXPECT_EQ(controls_.calls, expected) << c.volume;
@@ -479,14 +561,14 @@ TEST_F(MprisServiceTest, PropertiesChangedNamesWhatChangedAndNothingElse) {
          [](PlayerState& s) { s.canGoNext = false; },
          MprisService::kPlayerInterface,
          {"CanGoNext"}},
-        {"paused",
-         [](PlayerState& s) {
-             s.status = PlaybackStatus::Paused;
-             s.canPause = false;
-             s.canPlay = true;
-         },
+        {"paused: play and pause both stay offered",
+         [](PlayerState& s) { s.status = PlaybackStatus::Paused; },
          MprisService::kPlayerInterface,
-         {"CanPause", "CanPlay", "PlaybackStatus"}},
+         {"PlaybackStatus"}},
+        {"the file was closed",
+         [](PlayerState& s) { s.canPause = false; },
+         MprisService::kPlayerInterface,
+         {"CanPause"}},
         {"the volume bar moved",
          [](PlayerState& s) { s.volumeBarPosition = 40000; },
          MprisService::kPlayerInterface,
@@ -503,6 +585,10 @@ TEST_F(MprisServiceTest, PropertiesChangedNamesWhatChangedAndNothingElse) {
          [](PlayerState& s) { s.canQuit = false; },
          MprisService::kRootInterface,
          {"CanQuit"}},
+        {"repeat one was switched on in the window",
+         [](PlayerState& s) { s.loop = desktop::LoopStatus::Track; },
+         MprisService::kPlayerInterface,
+         {"LoopStatus"}},
         {"seeking became disabled, the bar enabled",
          [](PlayerState& s) {
              s.canSeek = false;
@@ -527,6 +613,21 @@ TEST_F(MprisServiceTest, PropertiesChangedNamesWhatChangedAndNothingElse) {
         EXPECT_EQ(listener_.changes[0].interface, QString::fromLatin1(step.interface)) << step.what;
         EXPECT_EQ(listener_.changes[0].changed.keys(), step.names) << step.what;
     }
+    // A window shown over the main one takes every command away at once.
+    controls_.current = playingState();
+    service_->refresh();
+    settle();
+    listener_.changes.clear();
+    controls_.current.takesInput = false;
+    service_->refresh();
+    ASSERT_TRUE(waitUntil([this] { return listener_.changes.size() == 2; }));
+    EXPECT_EQ(listener_.changes[0].changed, (QVariantMap{{"CanGoNext", false},
+                                                         {"CanGoPrevious", false},
+                                                         {"CanPause", false},
+                                                         {"CanPlay", false},
+                                                         {"CanSeek", false}}));
+    EXPECT_EQ(listener_.changes[1].changed, (QVariantMap{{"CanQuit", false}}));
+
     // The values sent are the new ones.
     listener_.changes.clear();
     controls_.current.status = PlaybackStatus::Stopped;
@@ -593,13 +694,221 @@ TEST_F(MprisServiceTest, SeekedTellsWhenThePositionJumps) {
     }
 }
 
-TEST_F(MprisServiceTest, OpeningAFileFromTheDesktopIsRefused) {
+TEST_F(MprisServiceTest, OpenUriPlaysALocalFileAndRefusesTheRest) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString song = folder.filePath(QStringLiteral("我的 歌.mp3"));
+    QFile file(song);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString songUrl = QUrl::fromLocalFile(song).toString(QUrl::FullyEncoded);
+    struct Case {
+        const char* what;
+        QString uri;
+        bool busy;
+        QString error;  // empty: the file is opened
+    };
+    const Case cases[] = {
+        {"a local file", songUrl, false, {}},
+        {"as typed, unencoded", QStringLiteral("file://") + song, false, {}},
+        {"on localhost",
+         QStringLiteral("file://localhost") + QUrl::fromLocalFile(song).path(QUrl::FullyEncoded),
+         false,
+         {}},
+        {"while a box is open", songUrl, true, kBusy},
+        {"a missing file", QUrl::fromLocalFile(folder.filePath("gone.mp3")).toString(), false,
+         QStringLiteral("org.freedesktop.DBus.Error.FileNotFound")},
+        {"a folder", QUrl::fromLocalFile(folder.path()).toString(), false, kInvalidArgs},
+        {"a NUL in the name", songUrl + QStringLiteral("%00.txt"), false, kInvalidArgs},
+        {"another scheme", QStringLiteral("http://example.org/a.mp3"), false, kNotSupported},
+        {"another host", QStringLiteral("file://elsewhere/music/a.mp3"), false, kNotSupported},
+        {"no URI at all", QStringLiteral("/music/a.mp3"), false, kInvalidArgs},
+        {"a malformed URI", QStringLiteral("file://[::1/a.mp3"), false, kInvalidArgs},
+        {"empty", QString(), false, kInvalidArgs},
+    };
+    for (const Case& c : cases) {
+        controls_.current.takesInput = !c.busy;
+        controls_.calls.clear();
+        EXPECT_EQ(command("OpenUri", {c.uri}), c.error) << c.what;
+        const QStringList expected =
+            c.error.isEmpty() ? QStringList{QStringLiteral("open ") + song} : QStringList{};
+        EXPECT_EQ(controls_.calls, expected) << c.what;
+    }
+    EXPECT_EQ(get(kRoot, "SupportedUriSchemes").toStringList(), QStringList{"file"});
+}
+
+TEST_F(MprisServiceTest, LoopStatusIsWrittenThroughThePlayer) {
+    using desktop::LoopStatus;
+    struct Case {
+        LoopStatus before;
+        QString written;
+        bool busy;
+        QString error;
+        QStringList runs;
+    };
+    const Case cases[] = {
+        {LoopStatus::None, "Track", false, {}, {"loop 1"}},
+        {LoopStatus::None, "Playlist", false, {}, {"loop 2"}},
+        {LoopStatus::Playlist, "None", false, {}, {"loop 0"}},
+        {LoopStatus::Track, "Playlist", false, {}, {"loop 2"}},
+        {LoopStatus::Track, "Track", false, {}, {}},
+        {LoopStatus::None, "track", false, kInvalidArgs, {}},
+        {LoopStatus::None, "Track", true, kBusy, {}},
+    };
+    for (const Case& c : cases) {
+        controls_.current.loop = c.before;
+        controls_.current.takesInput = !c.busy;
+        controls_.calls.clear();
+        EXPECT_EQ(set(QStringLiteral("LoopStatus"), c.written), c.error) << c.written.toStdString();
+        EXPECT_EQ(controls_.calls, c.runs) << c.written.toStdString();
+    }
+}
+
+TEST_F(MprisServiceTest, PropertyWritesSayWhyTheyAreRefused) {
+    struct Case {
+        QString interface;
+        const char* property;
+        QVariant value;
+        QString error;
+    };
+    const Case cases[] = {
+        {kPlayer, "Rate", 1.0, {}},
+        {kPlayer, "Rate", 2.0, kNotSupported},
+        {kPlayer, "Volume", QStringLiteral("loud"), kInvalidArgs},
+        {kPlayer, "LoopStatus", 1, kInvalidArgs},
+        {kPlayer, "PlaybackStatus", QStringLiteral("Paused"),
+         QStringLiteral("org.freedesktop.DBus.Error.PropertyReadOnly")},
+        {kRoot, "Identity", QStringLiteral("x"),
+         QStringLiteral("org.freedesktop.DBus.Error.PropertyReadOnly")},
+        {kRoot, "Volume", 0.5, QStringLiteral("org.freedesktop.DBus.Error.UnknownProperty")},
+        {kPlayer, "Loudness", 0.5, QStringLiteral("org.freedesktop.DBus.Error.UnknownProperty")},
+        {QStringLiteral("org.example.Other"), "Volume", 0.5,
+         QStringLiteral("org.freedesktop.DBus.Error.UnknownInterface")},
+        {QString(), "Volume", 0.5, {}},
+    };
+    for (const Case& c : cases) {
+        controls_.calls.clear();
+        const QDBusMessage reply = call(kProperties, QStringLiteral("Set"),
+                                        {c.interface, QString::fromLatin1(c.property),
+                                         QVariant::fromValue(QDBusVariant(c.value))});
+        settle();
+        EXPECT_EQ(reply.type() == QDBusMessage::ErrorMessage ? reply.errorName() : QString(),
+                  c.error)
+            << c.property;
+        if (!c.error.isEmpty()) {
+            EXPECT_FALSE(reply.errorMessage().isEmpty()) << c.property;
+            EXPECT_TRUE(controls_.calls.isEmpty()) << c.property;
+        }
+    }
+    // Reading still goes through.
+    EXPECT_EQ(get(kPlayer, "Rate").toDouble(), 1.0);
+    const QDBusMessage all = call(kProperties, QStringLiteral("GetAll"), {kPlayer});
+    ASSERT_EQ(all.type(), QDBusMessage::ReplyMessage);
+    EXPECT_TRUE(qdbus_cast<QVariantMap>(all.arguments().value(0)).contains("LoopStatus"));
+}
+
+// What a desktop reads from the introspection: each property's access, and that the position,
+// which moves all the time, is never announced.
+TEST_F(MprisServiceTest, IntrospectionTellsAccessAndChangeSignals) {
     const QDBusMessage reply =
-        call(kPlayer, QStringLiteral("OpenUri"), {QStringLiteral("file:///music/a.mp3")});
-    EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage);
-    EXPECT_EQ(reply.errorName(), QStringLiteral("org.freedesktop.DBus.Error.NotSupported"));
-    settle();
-    EXPECT_TRUE(controls_.calls.isEmpty());
+        call(QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect"));
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage);
+    QXmlStreamReader xml(reply.arguments().value(0).toString());
+    QMap<QString, QString> access;  // "interface.property" -> access
+    QStringList quiet;              // properties that emit no change signal
+    QStringList methods;
+    QString interface;
+    QString property;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) {
+            continue;
+        }
+        const auto attributes = xml.attributes();
+        const QString name = attributes.value("name").toString();
+        if (xml.name() == QLatin1String("interface")) {
+            interface = name;
+        } else if (xml.name() == QLatin1String("property")) {
+            property = name;
+            access.insert(interface + '.' + name, attributes.value("access").toString());
+        } else if (xml.name() == QLatin1String("method")) {
+            methods << interface + '.' + name;
+        } else if (xml.name() == QLatin1String("annotation") &&
+                   name == QLatin1String("org.freedesktop.DBus.Property.EmitsChangedSignal") &&
+                   attributes.value("value") == QLatin1String("false")) {
+            quiet << property;
+        }
+    }
+    ASSERT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+    const QString player = kPlayer + '.';
+    const QString root = kRoot + '.';
+    for (const char* writable : {"LoopStatus", "Rate", "Volume"}) {
+        EXPECT_EQ(access.value(player + writable), QStringLiteral("readwrite")) << writable;
+    }
+    for (const char* readable :
+         {"PlaybackStatus", "Metadata", "Position", "MinimumRate", "MaximumRate", "CanGoNext",
+          "CanGoPrevious", "CanPlay", "CanPause", "CanSeek", "CanControl"}) {
+        EXPECT_EQ(access.value(player + readable), QStringLiteral("read")) << readable;
+    }
+    for (const char* readable : {"CanQuit", "CanRaise", "HasTrackList", "Identity", "DesktopEntry",
+                                 "SupportedUriSchemes", "SupportedMimeTypes"}) {
+        EXPECT_EQ(access.value(root + readable), QStringLiteral("read")) << readable;
+    }
+    EXPECT_EQ(quiet, (QStringList{"Position", "CanControl"}));
+    for (const char* method : {"Next", "Previous", "Pause", "PlayPause", "Stop", "Play", "Seek",
+                               "SetPosition", "OpenUri"}) {
+        EXPECT_TRUE(methods.contains(player + method)) << method;
+    }
+    // Every property said to be there answers.
+    for (auto it = access.cbegin(); it != access.cend(); ++it) {
+        const qsizetype dot = it.key().lastIndexOf('.');
+        const QDBusMessage got =
+            call(kProperties, QStringLiteral("Get"), {it.key().left(dot), it.key().mid(dot + 1)});
+        EXPECT_EQ(got.type(), QDBusMessage::ReplyMessage) << it.key().toStdString();
+    }
+}
+
+TEST_F(MprisServiceTest, MetadataComesFromTheTagsWhereTheFileHasThem) {
+    // A PNG's signature is all the service looks at.
+    const QByteArray picture = QByteArray("\x89PNG\r\n\x1A\n", 8) + QByteArray(100, 'p');
+    desktop::TrackTags tagged;
+    tagged.title = QStringLiteral("标题");
+    tagged.artist = QStringLiteral("Artist");
+    tagged.album = QStringLiteral("Album");
+    tagged.trackNumber = 7;
+    tagged.picture = picture;
+    controls_.tagsOf.insert("/music/tagged.mp3", tagged);
+    desktop::TrackTags notAPicture;
+    notAPicture.picture = "<html>";
+    controls_.tagsOf.insert("/music/html.mp3", notAPicture);
+
+    controls_.current.fileName = "/music/tagged.mp3";
+    QVariantMap map = metadata();
+    EXPECT_EQ(map.value("xesam:title").toString(), QStringLiteral("标题"));
+    EXPECT_EQ(map.value("xesam:artist").toStringList(), QStringList{"Artist"});
+    EXPECT_EQ(map.value("xesam:album").toString(), QStringLiteral("Album"));
+    EXPECT_EQ(map.value("xesam:trackNumber").toInt(), 7);
+    const QUrl art(map.value("mpris:artUrl").toString());
+    ASSERT_TRUE(art.isLocalFile()) << art.toString().toStdString();
+    EXPECT_TRUE(art.toLocalFile().startsWith(desktop::coverArtFolder()));
+    QFile artFile(art.toLocalFile());
+    ASSERT_TRUE(artFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(artFile.readAll(), picture);
+
+    const int reads = controls_.tagReads;
+    metadata();
+    metadata();
+    EXPECT_EQ(controls_.tagReads, reads) << "the tags are read once for each file";
+
+    for (const char* untagged : {"/music/plain.mp3", "/music/html.mp3"}) {
+        controls_.current.fileName = untagged;
+        map = metadata();
+        EXPECT_EQ(map.value("xesam:title").toString(),
+                  QString::fromLatin1(untagged).section('/', -1));
+        for (const char* key :
+             {"xesam:artist", "xesam:album", "xesam:trackNumber", "mpris:artUrl"}) {
+            EXPECT_FALSE(map.contains(key)) << untagged << " " << key;
+        }
+    }
 }
 
 }  // namespace
