@@ -22,14 +22,17 @@ TEST(TrackInfoTest, TagTextIsValidAndBounded) {
     const Case cases[] = {
         {"plain", "Song", "Song"},
         {"Chinese", "我的歌", QStringLiteral("我的歌")},
-        {"bytes that are not UTF-8", "a\xFF\xFE" "b", QStringLiteral("a\uFFFD\uFFFDb")},
+        {"bytes that are not UTF-8",
+         "a\xFF\xFE"
+         "b",
+         QStringLiteral("a\uFFFD\uFFFDb")},
         {"control characters", "a\x01\r\nb\x7F", "ab"},
         {"blanks around", "  a b  ", "a b"},
         {"too long", QByteArray(5000, 'x'), longest},
-        {"a pair cut at the limit",
-         QByteArray(kMaxTagCharacters - 1, 'x') + "\xF0\x9F\x98\x80",
+        {"a pair cut at the limit", QByteArray(kMaxTagCharacters - 1, 'x') + "\xF0\x9F\x98\x80",
          QString(kMaxTagCharacters - 1, u'x')},
-        {"a pair within the limit", QByteArray("x") + "\xF0\x9F\x98\x80", QStringLiteral("x") + smile},
+        {"a pair within the limit", QByteArray("x") + "\xF0\x9F\x98\x80",
+         QStringLiteral("x") + smile},
         {"empty", "", ""},
     };
     for (const Case& c : cases) {
@@ -39,8 +42,8 @@ TEST(TrackInfoTest, TagTextIsValidAndBounded) {
 
 TEST(TrackInfoTest, TrackNumberIsTheLeadingNumber) {
     const std::pair<QByteArray, int> cases[] = {
-        {"3", 3},  {"03/12", 3}, {" 7 ", 7}, {"9999", 9999}, {"10000", 0},
-        {"0", 0},  {"", 0},      {"A1", 0},  {"-2", 0},      {"99999999999999999999", 0},
+        {"3", 3}, {"03/12", 3}, {" 7 ", 7}, {"9999", 9999}, {"10000", 0},
+        {"0", 0}, {"", 0},      {"A1", 0},  {"-2", 0},      {"99999999999999999999", 0},
     };
     for (const auto& [text, number] : cases) {
         EXPECT_EQ(desktop::trackNumberOf(text), number) << text.toStdString();
@@ -72,10 +75,9 @@ TEST(TrackInfoTest, CoverArtIsKeptWholeOnceAndBounded) {
     }
     const QStringList kept = QDir(desktop::coverArtFolder()).entryList(QDir::Files);
     EXPECT_EQ(kept.size(), desktop::kArtFilesKept);
-    EXPECT_TRUE(QFile::exists(QUrl(desktop::storeCoverArt("GIF89a" +
-                                                          QByteArray::number(
-                                                              desktop::kArtFilesKept + 4)))
-                                  .toLocalFile()))
+    EXPECT_TRUE(QFile::exists(
+        QUrl(desktop::storeCoverArt("GIF89a" + QByteArray::number(desktop::kArtFilesKept + 4)))
+            .toLocalFile()))
         << "the newest stays";
 }
 
