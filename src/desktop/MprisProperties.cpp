@@ -33,7 +33,8 @@ QObject* MprisService::adaptorWith(const QString& interface, const QString& name
         return nullptr;
     }
     if (!has(adaptor, name)) {
-        *refusal = {kUnknownProperty, QStringLiteral("There is no property %1").arg(name.left(128))};
+        *refusal = {kUnknownProperty,
+                    QStringLiteral("There is no property %1").arg(name.left(128))};
         return nullptr;
     }
     return adaptor;
@@ -77,9 +78,9 @@ Refusal MprisService::setProperty(const QString& interface, const QString& name,
     if (adaptor == nullptr) {
         return refusal;
     }
-    const bool writable = adaptor == player_ && (name == QLatin1String("Volume") ||
-                                                 name == QLatin1String("Rate") ||
-                                                 name == QLatin1String("LoopStatus"));
+    const bool writable =
+        adaptor == player_ && (name == QLatin1String("Volume") || name == QLatin1String("Rate") ||
+                               name == QLatin1String("LoopStatus"));
     if (!writable) {
         return {QStringLiteral("org.freedesktop.DBus.Error.PropertyReadOnly"),
                 QStringLiteral("%1 is read-only").arg(name)};

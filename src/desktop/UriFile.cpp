@@ -41,7 +41,8 @@ UriFile localFileOf(const QString& uri) {
     if (names.size() == 1) {
         return {names.first(), {}};
     }
-    const QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    const QByteArray path =
+        QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
     if (path.contains('\0')) {
         return {{}, invalid(QStringLiteral("No file can bear a name with a NUL byte"))};
     }

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <mutex>
 
-#include "media/MediaFile.h"
 #include "media/MediaDevice.h"
+#include "media/MediaFile.h"
 #include "media/MpegSniffer.h"
 
 namespace media {
@@ -117,8 +117,7 @@ FileTags readMpegTags(const std::string& path) {
             if (v2 != nullptr) {
                 readVersion2(*v2, tags);
             }
-            if (v1 != nullptr && tags.title.empty() && tags.artist.empty() &&
-                tags.album.empty()) {
+            if (v1 != nullptr && tags.title.empty() && tags.artist.empty() && tags.album.empty()) {
                 readVersion1(*v1, tags);
             }
         }

@@ -10,7 +10,7 @@ struct FileTags {
     std::string title;
     std::string artist;
     std::string album;
-    std::string track;  // as written, e.g. "3" or "3/12"
+    std::string track;    // as written, e.g. "3" or "3/12"
     std::string picture;  // the front cover's bytes, else the first picture's
     std::string pictureMimeType;
 };

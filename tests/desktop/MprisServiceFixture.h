@@ -68,7 +68,6 @@ inline bool waitUntil(const std::function<bool()>& done) {
     return true;
 }
 
-
 // What the player sends on the bus: PropertiesChanged and Seeked.
 class BusListener : public QObject {
     Q_OBJECT
@@ -88,8 +87,6 @@ class BusListener : public QObject {
     }
     void seeked(qlonglong position) { seeks.append(position); }
 };
-
-
 
 class MprisServiceTest : public ::testing::Test {
   protected:

@@ -45,20 +45,26 @@ TEST(TagReaderTest, ReadsTheTagsAnMp3FileHas) {
              sound(),
          {"t", "", "", "", kPng, "image/png"}},
         {"the first picture when none is the front cover",
-         id3v2({id3Picture("image/jpeg", 4, "\xFF\xD8\xFF" "back"),
+         id3v2({id3Picture("image/jpeg", 4,
+                           "\xFF\xD8\xFF"
+                           "back"),
                 id3Picture("image/png", 5, kPng)}) +
              sound(),
-         {"", "", "", "", "\xFF\xD8\xFF" "back", "image/jpeg"}},
-        {"version 1 at the end, Latin-1", sound() + id3v1("Caf\xE9", "Band", "Disc", 9),
+         {"", "", "", "",
+          "\xFF\xD8\xFF"
+          "back",
+          "image/jpeg"}},
+        {"version 1 at the end, Latin-1",
+         sound() + id3v1("Caf\xE9", "Band", "Disc", 9),
          {"Café", "Band", "Disc", "9", "", ""}},
         {"a text longer than kept",
          id3v2({id3Text("TIT2", std::string(5000, 'x'))}) + sound(),
          {std::string(media::kMaxTagTextBytes, 'x'), "", "", "", "", ""}},
         {"no tags", sound(), {}},
         {"a tag that claims more bytes than the file has",
-         std::string("ID3\x04\x00\x00", 6) + syncSafe(1 << 26) + id3Text("TIT2", "x").body, {}},
-        {"no MPEG audio after a tag", id3v2({id3Text("TIT2", "x")}) + std::string(4096, 'z'),
+         std::string("ID3\x04\x00\x00", 6) + syncSafe(1 << 26) + id3Text("TIT2", "x").body,
          {}},
+        {"no MPEG audio after a tag", id3v2({id3Text("TIT2", "x")}) + std::string(4096, 'z'), {}},
     };
     mediatest::TempDir folder;
     for (const Case& c : cases) {
