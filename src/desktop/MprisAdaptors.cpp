@@ -33,12 +33,16 @@ void MprisRootAdaptor::Raise() {
     service_->raise();
 }
 
-void MprisRootAdaptor::Quit() {
-    service_->quit();
+void MprisRootAdaptor::Quit(const QDBusMessage& message) {
+    service_->answer(message, service_->quit());
 }
 
 MprisPlayerAdaptor::MprisPlayerAdaptor(MprisService* service)
     : QDBusAbstractAdaptor(service), service_(service) {}
+
+QString MprisPlayerAdaptor::loopStatus() const {
+    return service_->loopStatus();
+}
 
 QString MprisPlayerAdaptor::playbackStatus() const {
     return service_->playbackStatus();
@@ -50,10 +54,6 @@ QVariantMap MprisPlayerAdaptor::metadata() const {
 
 double MprisPlayerAdaptor::volume() const {
     return service_->volume();
-}
-
-void MprisPlayerAdaptor::setVolume(double volume) {
-    service_->setVolume(volume);
 }
 
 qlonglong MprisPlayerAdaptor::position() const {
@@ -80,40 +80,62 @@ bool MprisPlayerAdaptor::canSeek() const {
     return service_->canSeek();
 }
 
-void MprisPlayerAdaptor::Play() {
-    service_->play();
+void MprisPlayerAdaptor::Play(const QDBusMessage& message) {
+    service_->answer(message, service_->play());
 }
 
-void MprisPlayerAdaptor::Pause() {
-    service_->pause();
+void MprisPlayerAdaptor::Pause(const QDBusMessage& message) {
+    service_->answer(message, service_->pause());
 }
 
-void MprisPlayerAdaptor::PlayPause() {
-    service_->playPause();
+void MprisPlayerAdaptor::PlayPause(const QDBusMessage& message) {
+    service_->answer(message, service_->playPause());
 }
 
-void MprisPlayerAdaptor::Stop() {
-    service_->stop();
+void MprisPlayerAdaptor::Stop(const QDBusMessage& message) {
+    service_->answer(message, service_->stop());
 }
 
-void MprisPlayerAdaptor::Next() {
-    service_->next();
+void MprisPlayerAdaptor::Next(const QDBusMessage& message) {
+    service_->answer(message, service_->next());
 }
 
-void MprisPlayerAdaptor::Previous() {
-    service_->previous();
+void MprisPlayerAdaptor::Previous(const QDBusMessage& message) {
+    service_->answer(message, service_->previous());
 }
 
-void MprisPlayerAdaptor::Seek(qlonglong Offset) {
-    service_->seek(Offset);
+void MprisPlayerAdaptor::Seek(qlonglong Offset, const QDBusMessage& message) {
+    service_->answer(message, service_->seek(Offset));
 }
 
-void MprisPlayerAdaptor::SetPosition(const QDBusObjectPath& TrackId, qlonglong Position) {
-    service_->setPosition(TrackId, Position);
+void MprisPlayerAdaptor::SetPosition(const QDBusObjectPath& TrackId, qlonglong Position,
+                                     const QDBusMessage& message) {
+    service_->answer(message, service_->setPosition(TrackId, Position));
 }
 
-void MprisPlayerAdaptor::OpenUri(const QString&, const QDBusMessage& message) {
-    service_->refuseOpenUri(message);
+void MprisPlayerAdaptor::OpenUri(const QString& Uri, const QDBusMessage& message) {
+    service_->answer(message, service_->openUri(Uri));
+}
+
+MprisPropertiesAdaptor::MprisPropertiesAdaptor(MprisService* service)
+    : QDBusAbstractAdaptor(service), service_(service) {}
+
+QDBusVariant MprisPropertiesAdaptor::Get(const QString& interface, const QString& name,
+                                         const QDBusMessage& message) {
+    QVariant value;
+    service_->answer(message, service_->getProperty(interface, name, &value));
+    return QDBusVariant(value);
+}
+
+QVariantMap MprisPropertiesAdaptor::GetAll(const QString& interface, const QDBusMessage& message) {
+    QVariantMap values;
+    service_->answer(message, service_->getAllProperties(interface, &values));
+    return values;
+}
+
+void MprisPropertiesAdaptor::Set(const QString& interface, const QString& name,
+                                 const QDBusVariant& value, const QDBusMessage& message) {
+    service_->answer(message, service_->setProperty(interface, name, value.variant()));
 }
 
 }  // namespace desktop

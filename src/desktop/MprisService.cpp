@@ -14,6 +14,7 @@
 
 #include "desktop/MediaTime.h"
 #include "desktop/MprisAdaptors.h"
+#include "desktop/TrackInfo.h"
 #include "media/CommandLineName.h"
 #include "platform/FileNames.h"
 
@@ -67,14 +68,31 @@ QString fileUrl(const QByteArray& name) {
 
 }  // namespace
 
+QString loopText(LoopStatus loop) {
+    switch (loop) {
+        case LoopStatus::Track:
+            return QStringLiteral("Track");
+        case LoopStatus::Playlist:
+            return QStringLiteral("Playlist");
+        case LoopStatus::None:
+            break;
+    }
+    return QStringLiteral("None");
+}
+
+bool offered(const PlayerState& state, bool PlayerState::*flag) {
+    return state.takesInput && state.*flag;
+}
+
 MprisService::MprisService(PlayerControls& controls, std::function<qint64()> clockMs,
                            QObject* parent)
     : QObject(parent),
       controls_(controls),
       clockMs_(clockMs ? std::move(clockMs) : steadyMilliseconds),
       bus_(QString()) {
-    new MprisRootAdaptor(this);
+    root_ = new MprisRootAdaptor(this);
     player_ = new MprisPlayerAdaptor(this);
+    new MprisPropertiesAdaptor(this);
 }
 
 MprisService::~MprisService() {
@@ -113,10 +131,10 @@ bool MprisService::publish(const QDBusConnection& bus, QString* problem) {
         return false;
     }
     published_ = true;
-    last_ = controls_.state();
+    last_ = current();
     trackIdFor(last_.fileName);
     lastTrackNumber_ = trackNumber_;
-    lastCanQuit_ = last_.canQuit;
+    lastCanQuit_ = offered(last_, &PlayerState::canQuit);
     lastRefreshMs_ = clockMs_();
     return true;
 }
@@ -129,7 +147,7 @@ void MprisService::publishChanges(bool seekedByCommand) {
     if (!published_) {
         return;
     }
-    const PlayerState now = controls_.state();
+    const PlayerState now = current();
     const qint64 nowMs = clockMs_();
     trackIdFor(now.fileName);
     const bool sameTrack = trackNumber_ == lastTrackNumber_;
@@ -144,6 +162,9 @@ void MprisService::publishChanges(bool seekedByCommand) {
     if (now.volumeBarPosition != last_.volumeBarPosition) {
         changed.insert(QStringLiteral("Volume"), volumeOf(now.volumeBarPosition));
     }
+    if (now.loop != last_.loop) {
+        changed.insert(QStringLiteral("LoopStatus"), loopText(now.loop));
+    }
     const struct {
         const char* name;
         bool PlayerState::*flag;
@@ -153,16 +174,16 @@ void MprisService::publishChanges(bool seekedByCommand) {
                  {"CanPause", &PlayerState::canPause},
                  {"CanSeek", &PlayerState::canSeek}};
     for (const auto& f : flags) {
-        if (now.*f.flag != last_.*f.flag) {
-            changed.insert(QString::fromLatin1(f.name), now.*f.flag);
+        if (offered(now, f.flag) != offered(last_, f.flag)) {
+            changed.insert(QString::fromLatin1(f.name), offered(now, f.flag));
         }
     }
     if (!changed.isEmpty()) {
         sendPropertiesChanged(kPlayerInterface, changed);
     }
-    if (now.canQuit != lastCanQuit_) {
-        sendPropertiesChanged(kRootInterface, {{QStringLiteral("CanQuit"), now.canQuit}});
-        lastCanQuit_ = now.canQuit;
+    if (offered(now, &PlayerState::canQuit) != lastCanQuit_) {
+        lastCanQuit_ = offered(now, &PlayerState::canQuit);
+        sendPropertiesChanged(kRootInterface, {{QStringLiteral("CanQuit"), lastCanQuit_}});
     }
 
     // Playback moves the position on by the time that passed; anything else is a jump.
@@ -190,133 +211,6 @@ void MprisService::sendPropertiesChanged(const char* interface, const QVariantMa
     bus_.send(signal);
 }
 
-bool MprisService::commandsReachable() const {
-    // A modal dialog or box keeps the user from every control of the player; so it does here.
-    return QApplication::activeModalWidget() == nullptr &&
-           QGuiApplication::modalWindow() == nullptr;
-}
-
-void MprisService::request(std::function<bool(const PlayerState&)> allowed,
-                           std::function<void(const PlayerState&)> command, bool seeks) {
-    QMetaObject::invokeMethod(
-        this,
-        [this, allowed = std::move(allowed), command = std::move(command), seeks] {
-            const PlayerState state = controls_.state();
-            if (!commandsReachable() || !allowed(state)) {
-                return;
-            }
-            command(state);
-            publishChanges(seeks);
-        },
-        Qt::QueuedConnection);
-}
-
-bool MprisService::canQuit() const {
-    return controls_.state().canQuit;
-}
-
-void MprisService::raise() {
-    // A running player comes forward even while one of its boxes is open.
-    QMetaObject::invokeMethod(
-        this, [this] { controls_.raise(); }, Qt::QueuedConnection);
-}
-
-void MprisService::quit() {
-    request([](const PlayerState& s) { return s.canQuit; },
-            [this](const PlayerState&) { controls_.quit(); });
-}
-
-void MprisService::play() {
-    request([](const PlayerState& s) { return s.canPlay; },
-            [this](const PlayerState&) { controls_.play(); });
-}
-
-void MprisService::pause() {
-    request([](const PlayerState& s) { return s.canPause; },
-            [this](const PlayerState&) { controls_.pause(); });
-}
-
-void MprisService::playPause() {
-    request([](const PlayerState& s) { return s.canPause || s.canPlay; },
-            [this](const PlayerState& s) {
-                if (s.canPause) {
-                    controls_.pause();
-                } else {
-                    controls_.play();
-                }
-            });
-}
-
-void MprisService::stop() {
-    request([](const PlayerState& s) { return s.canStop; },
-            [this](const PlayerState&) { controls_.stop(); });
-}
-
-void MprisService::next() {
-    request([](const PlayerState& s) { return s.canGoNext; },
-            [this](const PlayerState&) { controls_.next(); });
-}
-
-void MprisService::previous() {
-    request([](const PlayerState& s) { return s.canGoPrevious; },
-            [this](const PlayerState&) { controls_.previous(); });
-}
-
-void MprisService::seek(qint64 offsetMicroseconds) {
-    const qint64 offset = microsecondsToUnits(offsetMicroseconds);
-    request(
-        [offset](const PlayerState& s) {
-            if (!s.canSeek || s.fileName.isEmpty()) {
-                return false;
-            }
-            // Past the end is the next file, and only where the next button could be pressed.
-            return s.position + offset < s.length || s.canGoNext;
-        },
-        [this, offset](const PlayerState& s) {
-            const qint64 target = std::max<qint64>(0, s.position + offset);
-            if (target >= s.length) {
-                controls_.next();
-            } else {
-                controls_.seekTo(target);
-            }
-        },
-        true);
-}
-
-void MprisService::setPosition(const QDBusObjectPath& trackId, qint64 positionMicroseconds) {
-    if (positionMicroseconds < 0) {
-        return;
-    }
-    const qint64 target = microsecondsToUnits(positionMicroseconds);
-    request(
-        [this, trackId, positionMicroseconds](const PlayerState& s) {
-            // A call meant for another file, or outside this one, is stale and ignored. The end
-            // is the length the desktop was given, in microseconds: compared in units, rounding
-            // would let almost half a unit past it through. Up to that length the target rounds
-            // to at most the length in units.
-            return s.canSeek && !s.fileName.isEmpty() && trackIdFor(s.fileName) == trackId &&
-                   positionMicroseconds <= unitsToMicroseconds(s.length);
-        },
-        [this, target](const PlayerState&) { controls_.seekTo(target); }, true);
-}
-
-void MprisService::setVolume(double volume) {
-    if (std::isnan(volume)) {
-        return;
-    }
-    const double clamped = std::clamp(volume, 0.0, 1.0);
-    const int barPosition = int(std::lround((1.0 - clamped) * kVolumeBarBottom));
-    request(
-        [](const PlayerState& s) { return s.canSetVolume; },
-        [this, barPosition](const PlayerState&) { controls_.setVolumeBarPosition(barPosition); });
-}
-
-void MprisService::refuseOpenUri(const QDBusMessage& message) {
-    message.setDelayedReply(true);
-    bus_.send(message.createErrorReply(QDBusError::NotSupported,
-                                       QStringLiteral("Files are opened in the player itself")));
-}
-
 QString MprisService::playbackStatus() const {
     return statusText(controls_.state().status);
 }
@@ -337,13 +231,35 @@ QVariantMap MprisService::metadataOf(const PlayerState& state) const {
     map.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(trackIdFor(state.fileName)));
     map.insert(QStringLiteral("mpris:length"),
                qlonglong(unitsToMicroseconds(std::max<qint64>(0, state.length))));
-    map.insert(QStringLiteral("xesam:title"), platform::shortNameText(state.fileName));
+    if (tagsTrack_ != trackNumber_) {
+        tagsTrack_ = trackNumber_;
+        tags_ = controls_.tags(state.fileName);
+        artUrl_ = tags_.picture.isEmpty() ? QString() : storeCoverArt(tags_.picture);
+    }
+    map.insert(QStringLiteral("xesam:title"),
+               tags_.title.isEmpty() ? platform::shortNameText(state.fileName) : tags_.title);
+    if (!tags_.artist.isEmpty()) {
+        map.insert(QStringLiteral("xesam:artist"), QStringList{tags_.artist});
+    }
+    if (!tags_.album.isEmpty()) {
+        map.insert(QStringLiteral("xesam:album"), tags_.album);
+    }
+    if (tags_.trackNumber > 0) {
+        map.insert(QStringLiteral("xesam:trackNumber"), tags_.trackNumber);
+    }
+    if (!artUrl_.isEmpty()) {
+        map.insert(QStringLiteral("mpris:artUrl"), artUrl_);
+    }
     map.insert(QStringLiteral("xesam:url"), fileUrl(state.fileName));
     return map;
 }
 
 QVariantMap MprisService::metadata() const {
-    return metadataOf(controls_.state());
+    return metadataOf(current());
+}
+
+QString MprisService::loopStatus() const {
+    return loopText(controls_.state().loop);
 }
 
 double MprisService::volume() const {
@@ -355,23 +271,23 @@ qint64 MprisService::position() const {
 }
 
 bool MprisService::canGoNext() const {
-    return controls_.state().canGoNext;
+    return offered(current(), &PlayerState::canGoNext);
 }
 
 bool MprisService::canGoPrevious() const {
-    return controls_.state().canGoPrevious;
+    return offered(current(), &PlayerState::canGoPrevious);
 }
 
 bool MprisService::canPlay() const {
-    return controls_.state().canPlay;
+    return offered(current(), &PlayerState::canPlay);
 }
 
 bool MprisService::canPause() const {
-    return controls_.state().canPause;
+    return offered(current(), &PlayerState::canPause);
 }
 
 bool MprisService::canSeek() const {
-    return controls_.state().canSeek;
+    return offered(current(), &PlayerState::canSeek);
 }
 
 std::unique_ptr<MprisService> startMprisService(PlayerControls& controls,

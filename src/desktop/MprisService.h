@@ -11,17 +11,20 @@
 #include <functional>
 #include <memory>
 
+#include "desktop/MprisRefusal.h"
 #include "desktop/PlayerControls.h"
 
 namespace desktop {
 
 class MprisPlayerAdaptor;
+class MprisRootAdaptor;
 
 // The player on the session bus, as the desktop's media keys and sound controls expect it:
 // the object /org/mpris/MediaPlayer2 with the interfaces org.mpris.MediaPlayer2 and
-// org.mpris.MediaPlayer2.Player. Commands reach the main window through PlayerControls and are
-// dropped when their control is disabled or while a modal dialog or box is open (the user could
-// not reach the control either). refresh() publishes what changed.
+// org.mpris.MediaPlayer2.Player. Commands reach the main window through PlayerControls. While
+// the main window takes no input (another window of the player or a box is over it) and where a
+// command means nothing now, the caller is answered an error that says why and nothing runs.
+// refresh() publishes what changed.
 class MprisService : public QObject {
     Q_OBJECT
 
@@ -48,22 +51,31 @@ class MprisService : public QObject {
     // window calls it after each of its commands and timer ticks.
     void refresh();
 
-    // The two interfaces' members; the adaptors forward to them.
+    // The two interfaces' members; the adaptors forward to them. A refusal is the error the
+    // caller is answered; otherwise the command runs once the answer is out.
     bool canQuit() const;
     void raise();
-    void quit();
-    void play();
-    void pause();
-    void playPause();
-    void stop();
-    void next();
-    void previous();
-    void seek(qint64 offsetMicroseconds);
-    void setPosition(const QDBusObjectPath& trackId, qint64 positionMicroseconds);
-    void setVolume(double volume);
-    // Opening a file from the desktop is not offered: the caller gets an error reply.
-    void refuseOpenUri(const QDBusMessage& message);
+    Refusal quit();
+    Refusal play();
+    Refusal pause();
+    Refusal playPause();
+    Refusal stop();
+    Refusal next();
+    Refusal previous();
+    Refusal seek(qint64 offsetMicroseconds);
+    Refusal setPosition(const QDBusObjectPath& trackId, qint64 positionMicroseconds);
+    Refusal setVolume(double volume);
+    Refusal setLoopStatus(const QString& loop);
+    Refusal openUri(const QString& uri);
+    // The properties interface for the two interfaces above (`interface` empty: whichever has
+    // the property).
+    Refusal getProperty(const QString& interface, const QString& name, QVariant* value) const;
+    Refusal getAllProperties(const QString& interface, QVariantMap* values) const;
+    Refusal setProperty(const QString& interface, const QString& name, const QVariant& value);
+    // Answers `call` with the error of `refusal`; without one, Qt answers it as taken.
+    void answer(const QDBusMessage& call, const Refusal& refusal);
     QString playbackStatus() const;
+    QString loopStatus() const;
     QVariantMap metadata() const;
     double volume() const;
     qint64 position() const;
@@ -74,10 +86,17 @@ class MprisService : public QObject {
     bool canSeek() const;
 
   private:
-    // Runs `command` once the bus has had its answer, so that a command that opens a dialog does
-    // not hold the caller; when it runs, `allowed` is asked on the state of that moment.
-    void request(std::function<bool(const PlayerState&)> allowed,
-                 std::function<void(const PlayerState&)> command, bool seeks = false);
+    using Check = std::function<Refusal(const PlayerState&)>;
+    using Command = std::function<void(const PlayerState&)>;
+
+    // Answers at once: refused while the main window takes no input or when `check` refuses.
+    // Otherwise `command` runs after the answer, so that a command that opens a dialog does not
+    // hold the caller; it is checked again then, on the state of that moment.
+    Refusal request(Check check, Command command, bool seeks = false);
+    // The adaptor that has the property `name` of `interface`, or why there is none.
+    QObject* adaptorWith(const QString& interface, const QString& name, Refusal* refusal) const;
+    // The controls' state, with the main window taking no input while a modal box is open.
+    PlayerState current() const;
     bool commandsReachable() const;
     QDBusObjectPath trackIdFor(const QByteArray& fileName) const;
     QVariantMap metadataOf(const PlayerState& state) const;
@@ -86,6 +105,7 @@ class MprisService : public QObject {
 
     PlayerControls& controls_;
     std::function<qint64()> clockMs_;
+    MprisRootAdaptor* root_ = nullptr;
     MprisPlayerAdaptor* player_ = nullptr;
     QDBusConnection bus_;
     QString busName_;
@@ -98,7 +118,17 @@ class MprisService : public QObject {
     mutable QByteArray trackFile_;
     mutable quint64 trackNumber_ = 0;
     quint64 lastTrackNumber_ = 0;
+    // The current file's tags, read once per file, and where its picture was kept.
+    mutable quint64 tagsTrack_ = 0;
+    mutable TrackTags tags_;
+    mutable QString artUrl_;
 };
+
+// The LoopStatus text: "None", "Track" or "Playlist".
+QString loopText(LoopStatus loop);
+
+// A flag as the desktop is shown it: no command is offered while the main window takes no input.
+bool offered(const PlayerState& state, bool PlayerState::*flag);
 
 // Publishes `controls` on the session bus. Without a bus, or when it refuses, writes one line
 // to `errors` and returns null: the player runs on without the desktop's controls.

@@ -1,28 +1,37 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <QtGlobal>
 
 namespace desktop {
 
 enum class PlaybackStatus { Stopped, Playing, Paused };
 
-// The player's state as the desktop sees it. Every `can…` is the enabled state of the control
-// whose routine the matching command runs: a command whose control is disabled is not run.
+// What follows the end of the file: nothing, the same file again (repeat one), or the first
+// file after the last (loop all).
+enum class LoopStatus { None, Track, Playlist };
+
+// The player's state as the desktop sees it. Every `can…` tells whether the command means
+// something now, whether the file plays or not: play while playing and pause while paused are
+// meaningful and do nothing. None of them is given while the main window takes no input.
 struct PlayerState {
     PlaybackStatus status = PlaybackStatus::Stopped;
-    bool canPlay = false;        // the play button
-    bool canPause = false;       // the pause button
-    bool canStop = false;        // the stop button
+    // The main window takes input: no other window of the player and no box is over it.
+    bool takesInput = false;
+    bool canPlay = false;        // something is loaded, or the playlist has a file to start
+    bool canPause = false;       // a file is loaded
+    bool canStop = false;        // a file is loaded
     bool canGoNext = false;      // the next button
     bool canGoPrevious = false;  // the previous button
     bool canSeek = false;        // the progress bar
     bool canSetVolume = false;   // the volume bar (disabled while muted)
     bool canQuit = false;        // the exit command
-    QByteArray fileName;         // the bytes of the current file's name; empty: nothing loaded
-    qint64 length = 0;           // in media units, 1045 a second
-    qint64 position = 0;         // in media units
-    int volumeBarPosition = 0;   // 0 (top, loudest) to kVolumeBarBottom
+    LoopStatus loop = LoopStatus::None;
+    QByteArray fileName;        // the bytes of the current file's name; empty: nothing loaded
+    qint64 length = 0;          // in media units, 1045 a second
+    qint64 position = 0;        // in media units
+    int volumeBarPosition = 0;  // 0 (top, loudest) to kVolumeBarBottom
 
     friend bool operator==(const PlayerState&, const PlayerState&) = default;
 };
@@ -38,6 +47,15 @@ constexpr PlaybackStatus statusFromButtons(bool pauseEnabled, bool stopEnabled) 
     }
     return stopEnabled ? PlaybackStatus::Paused : PlaybackStatus::Stopped;
 }
+
+// What a file's tags say, already bounded and valid text; empty where the file says nothing.
+struct TrackTags {
+    QString title;
+    QString artist;
+    QString album;
+    int trackNumber = 0;  // 0: none
+    QByteArray picture;   // the embedded front picture's bytes
+};
 
 // What the main window offers the desktop. Each command runs the same routine as the button or
 // menu entry it stands for; the caller has checked the matching `can…` of state() first.
@@ -58,6 +76,13 @@ class PlayerControls {
     virtual void seekTo(qint64 units) = 0;
     // Moves the volume bar to `position` (0 to kVolumeBarBottom), as dragging its thumb does.
     virtual void setVolumeBarPosition(int position) = 0;
+    // Sets what follows the end of the file with the repeat-one button and the loop-all item.
+    virtual void setLoopStatus(LoopStatus loop) = 0;
+    // Plays the local file `fileName` (the bytes of its name) as the open-one dialog plays the
+    // file chosen in it.
+    virtual void openFile(const QByteArray& fileName) = 0;
+    // The tags of `fileName`, read anew; empty when it has none or cannot be read.
+    virtual TrackTags tags(const QByteArray& fileName) const = 0;
     // Brings the player's windows back to the screen and the main window to the front, as a
     // second start does.
     virtual void raise() = 0;

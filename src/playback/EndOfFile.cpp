@@ -117,6 +117,47 @@ void PlaybackModel::toggleLoopAll() {
     }
 }
 
+Looping PlaybackModel::looping() const {
+    if (repeatArmed_) {
+        return Looping::RepeatOne;
+    }
+    return loopAll_ ? Looping::LoopAll : Looping::None;
+}
+
+void PlaybackModel::setLooping(Looping looping) {
+    Command command(*this);
+    switch (looping) {
+        case Looping::RepeatOne:
+            if (loopAll_) {
+                toggleLoopAll();
+            }
+            if (!repeatArmed_) {
+                // A button that shows repeat-one without it armed goes off first.
+                if (repeatOne_) {
+                    toggleRepeatOne();
+                }
+                toggleRepeatOne();
+            }
+            break;
+        case Looping::LoopAll:
+            if (loopAll_ && repeatArmed_) {
+                toggleLoopAll();
+            }
+            if (!loopAll_) {
+                toggleLoopAll();
+            }
+            break;
+        case Looping::None:
+            if (loopAll_) {
+                toggleLoopAll();
+            }
+            if (repeatOne_) {
+                toggleRepeatOne();
+            }
+            break;
+    }
+}
+
 void PlaybackModel::setLoopAll(bool on) {
     Command command(*this);
     loopAll_ = on;

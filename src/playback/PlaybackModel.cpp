@@ -48,6 +48,10 @@ const std::string& PlaybackModel::fileName() const {
     return player_.FileName();
 }
 
+bool PlaybackModel::hasSomethingToPlay() const {
+    return !player_.FileName().empty() || playlist_.count() > 0;
+}
+
 void PlaybackModel::loadFile(const QByteArray& fileName) {
     player_.setFileName(fileName.toStdString());
 }

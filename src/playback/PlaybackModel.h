@@ -27,6 +27,10 @@ namespace playback {
 
 class EndOfFileNotice;
 
+// What follows the end of a file, as the end of a file decides it: an armed repeat wins over
+// loop-all.
+enum class Looping { None, RepeatOne, LoopAll };
+
 // The player without its window: what is loaded and how it plays, the routines of the playback
 // commands, and everything the main window shows of them (which commands can be given, the
 // progress bar, the status bar's texts, the track menu). It drives the media player and moves
@@ -92,6 +96,11 @@ class PlaybackModel : public QObject {
     void continueAfterEnd();
     void toggleRepeatOne();
     void toggleLoopAll();
+    Looping looping() const;
+    // Brings looping() to `looping` with the routines of the repeat-one button and the loop-all
+    // item, each pressed only where it is enabled: loop-all goes off before a repeat is armed,
+    // and a repeat left armed beside loop-all is disarmed by switching loop-all off and on.
+    void setLooping(Looping looping);
     // Loop-all as the settings give it at start: the repeat-one button follows, a repeat that is
     // armed stays armed.
     void setLoopAll(bool on);
@@ -138,6 +147,8 @@ class PlaybackModel : public QObject {
     bool timerRunning() const { return timerRunning_; }
     // The file that is loaded, as the bytes of the file system; empty: nothing is loaded.
     const std::string& fileName() const;
+    // Play has a file to start or go on with: one is loaded, or the playlist has one.
+    bool hasSomethingToPlay() const;
     QByteArray commandLine() const { return commandLine_; }
     const CommandStates& commands() const { return commands_; }
     const ProgressBar& progressBar() const { return bar_; }

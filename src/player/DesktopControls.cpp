@@ -2,7 +2,11 @@
 
 #include <utility>
 
+#include <QFile>
+
+#include "desktop/TrackInfo.h"
 #include "media/MediaPlayer.h"
+#include "media/TagReader.h"
 #include "playback/PlaybackModel.h"
 
 DesktopControls::DesktopControls(playback::PlaybackModel& playback, media::MediaPlayer& player,
@@ -12,18 +16,31 @@ DesktopControls::DesktopControls(playback::PlaybackModel& playback, media::Media
 desktop::PlayerState DesktopControls::state() const {
     desktop::PlayerState state;
     const playback::CommandStates& commands = playback_.commands();
-    // The commands tell what plays; whether the user can give them now also depends on the
-    // window, which the playlist and about windows disable.
+    // The buttons tell what plays. Play and pause mean something whether the file plays or not;
+    // whether the user can give any command now depends on the window, which the playlist and
+    // about windows disable.
     state.status = desktop::statusFromButtons(commands.pause, commands.stop);
-    const bool enabled = window_.enabled();
-    state.canPlay = commands.play && enabled;
-    state.canPause = commands.pause && enabled;
-    state.canStop = commands.stop && enabled;
-    state.canGoPrevious = commands.previous && enabled;
-    state.canGoNext = commands.next && enabled;
-    state.canSeek = playback_.progressBar().enabled() && enabled;
-    state.canSetVolume = window_.volumeBarEnabled() && enabled;
-    state.canQuit = enabled;
+    state.takesInput = window_.enabled();
+    const bool loaded = !playback_.fileName().empty();
+    state.canPlay = playback_.hasSomethingToPlay();
+    state.canPause = loaded;
+    state.canStop = loaded;
+    state.canGoPrevious = commands.previous;
+    state.canGoNext = commands.next;
+    state.canSeek = playback_.progressBar().enabled();
+    state.canSetVolume = window_.volumeBarEnabled();
+    state.canQuit = true;
+    switch (playback_.looping()) {
+        case playback::Looping::RepeatOne:
+            state.loop = desktop::LoopStatus::Track;
+            break;
+        case playback::Looping::LoopAll:
+            state.loop = desktop::LoopStatus::Playlist;
+            break;
+        case playback::Looping::None:
+            state.loop = desktop::LoopStatus::None;
+            break;
+    }
     state.fileName = QByteArray::fromStdString(player_.FileName());
     media::MediaDevice& device = player_.device();
     if (device.isOpen()) {
@@ -75,4 +92,37 @@ void DesktopControls::seekTo(qint64 units) {
 
 void DesktopControls::setVolumeBarPosition(int position) {
     window_.moveVolumeBar(position);
+}
+
+void DesktopControls::setLoopStatus(desktop::LoopStatus loop) {
+    playback::Looping looping = playback::Looping::None;
+    if (loop == desktop::LoopStatus::Track) {
+        looping = playback::Looping::RepeatOne;
+    } else if (loop == desktop::LoopStatus::Playlist) {
+        looping = playback::Looping::LoopAll;
+    }
+    playback::PlaybackModel& playback = playback_;
+    window_.runReported([&playback, looping] { playback.setLooping(looping); });
+}
+
+// As a drop of the one file plays it.
+void DesktopControls::openFile(const QByteArray& fileName) {
+    playback::PlaybackModel& playback = playback_;
+    window_.runReported([&playback, fileName] { playback.openOne(fileName); });
+}
+
+desktop::TrackTags DesktopControls::tags(const QByteArray& fileName) const {
+    // The command line's name comes with a leading blank, which the media player drops.
+    QByteArray name = fileName;
+    if (name.startsWith(' ') && !QFile::exists(QFile::decodeName(name))) {
+        name = name.trimmed();
+    }
+    const media::FileTags found = media::readMpegTags(name.toStdString());
+    desktop::TrackTags tags;
+    tags.title = desktop::tagText(QByteArray::fromStdString(found.title));
+    tags.artist = desktop::tagText(QByteArray::fromStdString(found.artist));
+    tags.album = desktop::tagText(QByteArray::fromStdString(found.album));
+    tags.trackNumber = desktop::trackNumberOf(QByteArray::fromStdString(found.track));
+    tags.picture = QByteArray::fromStdString(found.picture);
+    return tags;
 }

@@ -12,15 +12,16 @@ class PlaybackModel;
 }
 
 // The player as the desktop's media controls see it. Each command runs the player's routine of
-// the button it stands for, as a click does; what can be pressed is what the player's command
-// states allow while the window takes clicks. The file's length and position are read straight
-// from the device, so that reading them leaves the media player's error code as the commands
-// left it.
+// the button it stands for, as a click does; what can be asked for is what the playback model
+// says means something now, and nothing while the window takes no input. The file's length and
+// position are read straight from the device, so that reading them leaves the media player's error
+// code as the commands left it.
 class DesktopControls : public desktop::PlayerControls {
   public:
     // What the window adds: whether it takes clicks now, its volume bar, coming to the front,
     // the exit, and the report of a command that failed.
     struct Window {
+        // The window takes input: enabled, and no box over it.
         std::function<bool()> enabled;
         std::function<int()> volumeBarPosition;
         std::function<bool()> volumeBarEnabled;
@@ -41,6 +42,9 @@ class DesktopControls : public desktop::PlayerControls {
     void previous() override;
     void seekTo(qint64 units) override;
     void setVolumeBarPosition(int position) override;
+    void setLoopStatus(desktop::LoopStatus loop) override;
+    void openFile(const QByteArray& fileName) override;
+    desktop::TrackTags tags(const QByteArray& fileName) const override;
     void raise() override;
     void quit() override;
 

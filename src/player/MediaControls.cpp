@@ -17,7 +17,7 @@ void MainWindow::offerMediaControls(const QDBusConnection& bus) {
     mediaControls_.reset();
     if (!desktopControls_) {
         DesktopControls::Window window;
-        window.enabled = [this] { return isEnabled(); };
+        window.enabled = [this] { return takesInput(); };
         window.volumeBarPosition = [this] { return volume_.position(); };
         // Muting parks the bar where the user cannot move it.
         window.volumeBarEnabled = [this] { return !volume_.muted(); };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QStringList>
 
 #include "desktop/PlayerControls.h"
@@ -26,6 +27,20 @@ class FakePlayerControls : public desktop::PlayerControls {
     void setVolumeBarPosition(int position) override {
         calls << QStringLiteral("volume %1").arg(position);
         current.volumeBarPosition = position;
+    }
+    void setLoopStatus(desktop::LoopStatus loop) override {
+        calls << QStringLiteral("loop %1").arg(int(loop));
+        current.loop = loop;
+    }
+    void openFile(const QByteArray& fileName) override {
+        calls << QStringLiteral("open ") + QString::fromUtf8(fileName);
+    }
+    // The tags of each file, and how often they were read.
+    QHash<QByteArray, desktop::TrackTags> tagsOf;
+    mutable int tagReads = 0;
+    desktop::TrackTags tags(const QByteArray& fileName) const override {
+        ++tagReads;
+        return tagsOf.value(fileName);
     }
     void raise() override { calls << "raise"; }
     void quit() override { calls << "quit"; }

@@ -1,166 +1,13 @@
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <QApplication>
-#include <QCoreApplication>
-#include <QDBusArgument>
-#include <QDBusConnectionInterface>
-#include <QDBusMetaType>
-#include <QDBusObjectPath>
-#include <QDBusVariant>
-#include <QDeadlineTimer>
-#include <QDialog>
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
-#include <functional>
-#include <memory>
 
-#include "desktop/FakePlayerControls.h"
-#include "desktop/MediaTime.h"
-#include "desktop/MprisService.h"
-#include "support/PrivateSessionBus.h"
+#include "desktop/MprisServiceFixture.h"
 
 namespace {
 
-using desktop::MprisService;
-using desktop::PlaybackStatus;
-using desktop::PlayerState;
-
-const QString kPlayer = QString::fromLatin1(MprisService::kPlayerInterface);
-const QString kRoot = QString::fromLatin1(MprisService::kRootInterface);
-const QString kProperties = QStringLiteral("org.freedesktop.DBus.Properties");
-
-// Ten seconds into a file of 200 seconds, playing, every control enabled but play.
-PlayerState playingState() {
-    PlayerState state;
-    state.status = PlaybackStatus::Playing;
-    state.canPause = state.canStop = state.canGoNext = state.canGoPrevious = true;
-    state.canSeek = state.canSetVolume = state.canQuit = true;
-    state.fileName = "/music/a.mp3";
-    state.length = 200 * 1045;
-    state.position = 10 * 1045;
-    return state;
-}
-
-bool waitUntil(const std::function<bool()>& done) {
-    QDeadlineTimer deadline(10000);
-    while (!done()) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    }
-    return true;
-}
-
-}  // namespace
-
-// What the player sends on the bus: PropertiesChanged and Seeked.
-class BusListener : public QObject {
-    Q_OBJECT
-
-  public:
-    struct Change {
-        QString interface;
-        QVariantMap changed;
-    };
-    QList<Change> changes;
-    QList<qlonglong> seeks;
-
-  public slots:
-    void propertiesChanged(const QString& interface, const QVariantMap& changed,
-                           const QStringList&) {
-        changes.append({interface, changed});
-    }
-    void seeked(qlonglong position) { seeks.append(position); }
-};
-
-namespace {
-
-class MprisServiceTest : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() { bus_ = new testsupport::PrivateSessionBus; }
-    static void TearDownTestSuite() {
-        delete bus_;
-        bus_ = nullptr;
-    }
-
-    void SetUp() override {
-        ASSERT_TRUE(bus_->isRunning()) << bus_->problem().toStdString();
-        static int serial = 0;
-        ++serial;
-        serverName_ = QStringLiteral("server%1").arg(serial);
-        clientName_ = QStringLiteral("client%1").arg(serial);
-        server_ = std::make_unique<QDBusConnection>(bus_->connect(serverName_));
-        client_ = std::make_unique<QDBusConnection>(bus_->connect(clientName_));
-        ASSERT_TRUE(server_->isConnected());
-        ASSERT_TRUE(client_->isConnected());
-        controls_.current = playingState();
-        service_ = std::make_unique<MprisService>(controls_, [this] { return nowMs_; });
-        QString problem;
-        ASSERT_TRUE(service_->publish(*server_, &problem)) << problem.toStdString();
-        ASSERT_TRUE(client_->connect(service_->busName(), MprisService::kObjectPath, kProperties,
-                                     QStringLiteral("PropertiesChanged"), &listener_,
-                                     SLOT(propertiesChanged(QString, QVariantMap, QStringList))));
-        ASSERT_TRUE(client_->connect(service_->busName(), MprisService::kObjectPath, kPlayer,
-                                     QStringLiteral("Seeked"), &listener_,
-                                     SLOT(seeked(qlonglong))));
-    }
-
-    void TearDown() override {
-        service_.reset();
-        server_.reset();
-        client_.reset();
-        QDBusConnection::disconnectFromBus(serverName_);
-        QDBusConnection::disconnectFromBus(clientName_);
-    }
-
-    QDBusMessage call(const QString& interface, const QString& method,
-                      const QVariantList& arguments = {}) {
-        QDBusMessage message = QDBusMessage::createMethodCall(
-            service_->busName(), MprisService::kObjectPath, interface, method);
-        message.setArguments(arguments);
-        return client_->call(message, QDBus::BlockWithGui, 10000);
-    }
-
-    QVariant get(const QString& interface, const QString& property) {
-        const QDBusMessage reply = call(kProperties, QStringLiteral("Get"), {interface, property});
-        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage)
-            << property.toStdString() << ": " << reply.errorMessage().toStdString();
-        return reply.arguments().value(0).value<QDBusVariant>().variant();
-    }
-
-    QVariantMap metadata() {
-        return qdbus_cast<QVariantMap>(get(kPlayer, QStringLiteral("Metadata")));
-    }
-
-    // Runs a command over the bus and lets the player act on it.
-    void command(const QString& method, const QVariantList& arguments = {}) {
-        const QDBusMessage reply = call(kPlayer, method, arguments);
-        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << method.toStdString();
-        settle();
-    }
-
-    // One more round trip: whatever the player sent before its answer has arrived.
-    void settle() {
-        QCoreApplication::processEvents();
-        call(kPlayer, QStringLiteral("Position"));
-        get(kPlayer, QStringLiteral("Position"));
-        QCoreApplication::processEvents();
-    }
-
-    static testsupport::PrivateSessionBus* bus_;
-    QString serverName_, clientName_;
-    std::unique_ptr<QDBusConnection> server_, client_;
-    desktoptest::FakePlayerControls controls_;
-    qint64 nowMs_ = 100000;
-    std::unique_ptr<MprisService> service_;
-    BusListener listener_;
-};
-
-testsupport::PrivateSessionBus* MprisServiceTest::bus_ = nullptr;
+using namespace mpristest;
 
 TEST_F(MprisServiceTest, TakesItsNameAndDescribesThePlayer) {
     EXPECT_EQ(service_->busName(), QStringLiteral("org.mpris.MediaPlayer2.xingfan_player"));
@@ -195,53 +42,72 @@ TEST_F(MprisServiceTest, ASecondPlayerAddsItsProcessIdToTheName) {
     QDBusConnection::disconnectFromBus(name);
 }
 
-TEST_F(MprisServiceTest, CommandsRunOnlyWhereTheirControlIsEnabled) {
+// Whatever cannot run is answered an error that says why; play while playing, pause while
+// paused or stopped, and stop while stopped are taken and change nothing.
+TEST_F(MprisServiceTest, CommandsRunWhereTheyMeanSomethingAndSayWhyNotElsewhere) {
+    using Change = std::function<void(PlayerState&)>;
+    const auto without = [](bool PlayerState::*flag) -> Change {
+        return [flag](PlayerState& s) { s.*flag = false; };
+    };
+    const auto status = [](PlaybackStatus status) -> Change {
+        return [status](PlayerState& s) { s.status = status; };
+    };
+    const Change busy = [](PlayerState& s) { s.takesInput = false; };
+    const Change asIs = [](PlayerState&) {};
+    const Change nothingLoaded = [](PlayerState& s) {
+        s = PlayerState();
+        s.takesInput = true;
+    };
     struct Case {
-        const char* interface;
         const char* method;
-        bool PlayerState::*control;
-        const char* runs;
-    };
-    const Case cases[] = {
-        {MprisService::kPlayerInterface, "Play", &PlayerState::canPlay, "play"},
-        {MprisService::kPlayerInterface, "Pause", &PlayerState::canPause, "pause"},
-        {MprisService::kPlayerInterface, "Stop", &PlayerState::canStop, "stop"},
-        {MprisService::kPlayerInterface, "Next", &PlayerState::canGoNext, "next"},
-        {MprisService::kPlayerInterface, "Previous", &PlayerState::canGoPrevious, "previous"},
-        {MprisService::kRootInterface, "Quit", &PlayerState::canQuit, "quit"},
-    };
-    for (const Case& c : cases) {
-        controls_.current = playingState();
-        controls_.current.*c.control = false;
-        controls_.calls.clear();
-        call(QString::fromLatin1(c.interface), QString::fromLatin1(c.method));
-        settle();
-        EXPECT_TRUE(controls_.calls.isEmpty()) << c.method << " while disabled";
-
-        controls_.current.*c.control = true;
-        call(QString::fromLatin1(c.interface), QString::fromLatin1(c.method));
-        settle();
-        EXPECT_EQ(controls_.calls, QStringList{c.runs}) << c.method;
-    }
-}
-
-TEST_F(MprisServiceTest, PlayPauseRunsWhicheverOfTheTwoButtonsIsEnabled) {
-    struct Case {
-        bool canPlay, canPause;
+        Change state;
+        QString error;
         QStringList runs;
     };
     const Case cases[] = {
-        {false, true, {"pause"}},
-        {true, false, {"play"}},
-        {false, false, {}},
+        {"Play", status(PlaybackStatus::Paused), {}, {"play"}},
+        {"Play", status(PlaybackStatus::Stopped), {}, {"play"}},
+        {"Play", asIs, {}, {}},
+        {"Play", nothingLoaded, kUnavailable, {}},
+        {"Play", busy, kBusy, {}},
+        {"Pause", asIs, {}, {"pause"}},
+        {"Pause", status(PlaybackStatus::Paused), {}, {}},
+        {"Pause", status(PlaybackStatus::Stopped), {}, {}},
+        {"Pause", nothingLoaded, kUnavailable, {}},
+        {"Pause", busy, kBusy, {}},
+        {"PlayPause", asIs, {}, {"pause"}},
+        {"PlayPause", status(PlaybackStatus::Paused), {}, {"play"}},
+        {"PlayPause", status(PlaybackStatus::Stopped), {}, {"play"}},
+        {"PlayPause", nothingLoaded, kUnavailable, {}},
+        {"PlayPause", busy, kBusy, {}},
+        {"Stop", asIs, {}, {"stop"}},
+        {"Stop", status(PlaybackStatus::Paused), {}, {"stop"}},
+        {"Stop", status(PlaybackStatus::Stopped), {}, {}},
+        {"Stop", nothingLoaded, kUnavailable, {}},
+        {"Stop", busy, kBusy, {}},
+        {"Next", asIs, {}, {"next"}},
+        {"Next", without(&PlayerState::canGoNext), kUnavailable, {}},
+        {"Next", busy, kBusy, {}},
+        {"Previous", asIs, {}, {"previous"}},
+        {"Previous", without(&PlayerState::canGoPrevious), kUnavailable, {}},
+        {"Previous", busy, kBusy, {}},
     };
     for (const Case& c : cases) {
-        controls_.current.canPlay = c.canPlay;
-        controls_.current.canPause = c.canPause;
+        controls_.current = playingState();
+        c.state(controls_.current);
         controls_.calls.clear();
-        command("PlayPause");
-        EXPECT_EQ(controls_.calls, c.runs) << c.canPlay << c.canPause;
+        EXPECT_EQ(command(QString::fromLatin1(c.method)), c.error) << c.method;
+        EXPECT_EQ(controls_.calls, c.runs) << c.method;
     }
+
+    controls_.current = playingState();
+    controls_.calls.clear();
+    EXPECT_EQ(command("Quit", {}, kRoot), QString());
+    EXPECT_EQ(controls_.calls, QStringList{"quit"});
+    controls_.calls.clear();
+    controls_.current.takesInput = false;
+    EXPECT_EQ(command("Quit", {}, kRoot), kBusy);
+    EXPECT_TRUE(controls_.calls.isEmpty());
 }
 
 TEST_F(MprisServiceTest, AnOpenModalBoxHoldsBackEveryCommandButRaise) {
@@ -249,16 +115,21 @@ TEST_F(MprisServiceTest, AnOpenModalBoxHoldsBackEveryCommandButRaise) {
     box.setWindowModality(Qt::ApplicationModal);
     box.show();
     ASSERT_TRUE(waitUntil([] { return QApplication::activeModalWidget() != nullptr; }));
-    command("Pause");
-    command("Next");
-    call(kRoot, QStringLiteral("Quit"));
-    call(kRoot, QStringLiteral("Raise"));
-    settle();
+    EXPECT_EQ(command("Pause"), kBusy);
+    EXPECT_EQ(command("Next"), kBusy);
+    EXPECT_EQ(command("Quit", {}, kRoot), kBusy);
+    EXPECT_EQ(set("Volume", 0.5), kBusy);
+    EXPECT_EQ(set("LoopStatus", QStringLiteral("Track")), kBusy);
+    EXPECT_EQ(command("Raise", {}, kRoot), QString());
     EXPECT_EQ(controls_.calls, QStringList{"raise"});
+    for (const char* flag : {"CanPlay", "CanPause", "CanGoNext", "CanGoPrevious", "CanSeek"}) {
+        EXPECT_EQ(get(kPlayer, flag), QVariant(false)) << flag;
+    }
+    EXPECT_EQ(get(kRoot, "CanQuit"), QVariant(false));
 
     box.hide();
     controls_.calls.clear();
-    command("Pause");
+    EXPECT_EQ(command("Pause"), QString());
     EXPECT_EQ(controls_.calls, QStringList{"pause"});
 }
 
@@ -270,24 +141,40 @@ TEST_F(MprisServiceTest, SeekAndSetPositionMoveTheProgressBar) {
         qint64 microseconds;
         bool canSeek, canGoNext, staleTrack;
         const char* runs;  // empty: nothing
+        QString error;
     };
     const Case cases[] = {
-        {"one second on", false, second, true, true, false, "seekTo 11495"},
-        {"one unit back", false, -957, true, true, false, "seekTo 10449"},
-        {"back past the start stops at it", false, -20 * second, true, true, false, "seekTo 0"},
-        {"past the end is the next file", false, 190 * second, true, true, false, "next"},
-        {"past the end without a next file", false, 190 * second, true, false, false, ""},
-        {"the largest offset", false, std::numeric_limits<qint64>::max(), true, true, false,
-         "next"},
-        {"the smallest offset", false, std::numeric_limits<qint64>::min(), true, true, false,
-         "seekTo 0"},
-        {"no seeking while the bar is disabled", false, second, false, true, false, ""},
-        {"to five seconds", true, 5 * second, true, true, false, "seekTo 5225"},
-        {"to the very end", true, 200 * second, true, true, false, "seekTo 209000"},
-        {"beyond the end", true, 201 * second, true, true, false, ""},
-        {"before the start", true, -1, true, true, false, ""},
-        {"for another file", true, 5 * second, true, true, true, ""},
-        {"while the bar is disabled", true, 5 * second, false, true, false, ""},
+        {"one second on", false, second, true, true, false, "seekTo 11495", {}},
+        {"one unit back", false, -957, true, true, false, "seekTo 10449", {}},
+        {"back past the start stops at it", false, -20 * second, true, true, false, "seekTo 0", {}},
+        {"past the end is the next file", false, 190 * second, true, true, false, "next", {}},
+        {"past the end without a next file", false, 190 * second, true, false, false, "",
+         kUnavailable},
+        {"the largest offset",
+         false,
+         std::numeric_limits<qint64>::max(),
+         true,
+         true,
+         false,
+         "next",
+         {}},
+        {"the smallest offset",
+         false,
+         std::numeric_limits<qint64>::min(),
+         true,
+         true,
+         false,
+         "seekTo 0",
+         {}},
+        {"no seeking while the bar is disabled", false, second, false, true, false, "",
+         kUnavailable},
+        {"to five seconds", true, 5 * second, true, true, false, "seekTo 5225", {}},
+        {"to the very end", true, 200 * second, true, true, false, "seekTo 209000", {}},
+        // Stale or out of range: ignored, as the media player interface has it.
+        {"beyond the end", true, 201 * second, true, true, false, "", {}},
+        {"before the start", true, -1, true, true, false, "", {}},
+        {"for another file", true, 5 * second, true, true, true, "", {}},
+        {"while the bar is disabled", true, 5 * second, false, true, false, "", kUnavailable},
     };
     for (const Case& c : cases) {
         controls_.current = playingState();
@@ -302,9 +189,10 @@ TEST_F(MprisServiceTest, SeekAndSetPositionMoveTheProgressBar) {
             if (c.staleTrack) {
                 track = QDBusObjectPath(QStringLiteral("/org/xingfan_player/track/0"));
             }
-            command("SetPosition", {QVariant::fromValue(track), c.microseconds});
+            EXPECT_EQ(command("SetPosition", {QVariant::fromValue(track), c.microseconds}), c.error)
+                << c.what;
         } else {
-            command("Seek", {c.microseconds});
+            EXPECT_EQ(command("Seek", {c.microseconds}), c.error) << c.what;
         }
         const QStringList expected =
             *c.runs ? QStringList{QString::fromLatin1(c.runs)} : QStringList{};
@@ -392,6 +280,22 @@ TEST_F(MprisServiceTest, PropertiesShowTheState) {
             controls_.current.*flag = on;
             EXPECT_EQ(get(kPlayer, name).toBool(), on) << name;
         }
+        // Nothing is offered while the main window takes no input.
+        controls_.current.*flag = true;
+        controls_.current.takesInput = false;
+        EXPECT_EQ(get(kPlayer, name).toBool(), false) << name << " behind another window";
+        controls_.current.takesInput = true;
+    }
+
+    struct Loop {
+        desktop::LoopStatus loop;
+        const char* text;
+    };
+    for (const Loop& l :
+         {Loop{desktop::LoopStatus::None, "None"}, Loop{desktop::LoopStatus::Track, "Track"},
+          Loop{desktop::LoopStatus::Playlist, "Playlist"}}) {
+        controls_.current.loop = l.loop;
+        EXPECT_EQ(get(kPlayer, "LoopStatus").toString(), QString::fromLatin1(l.text));
     }
 }
 
@@ -457,25 +361,23 @@ TEST_F(MprisServiceTest, WritingTheVolumeMovesTheVolumeBar) {
         double volume;
         bool barEnabled;
         const char* runs;
+        QString error;
     };
     const Case cases[] = {
-        {1.0, true, "volume 0"},
-        {0.0, true, "volume 65535"},
-        {0.5, true, "volume 32768"},
-        {0.8, true, "volume 13107"},
-        {1.7, true, "volume 0"},
-        {-3.0, true, "volume 65535"},
-        {0.5, false, ""},  // muted: the bar is disabled
+        {1.0, true, "volume 0", {}},
+        {0.0, true, "volume 65535", {}},
+        {0.5, true, "volume 32768", {}},
+        {0.8, true, "volume 13107", {}},
+        {1.7, true, "volume 0", {}},
+        {-3.0, true, "volume 65535", {}},
+        {std::nan(""), true, "", kInvalidArgs},
+        {0.5, false, "", kUnavailable},  // muted: the bar is disabled
     };
     for (const Case& c : cases) {
         controls_.current.volumeBarPosition = 100;
         controls_.current.canSetVolume = c.barEnabled;
         controls_.calls.clear();
-        const QDBusMessage reply =
-            call(kProperties, QStringLiteral("Set"),
-                 {kPlayer, QStringLiteral("Volume"), QVariant::fromValue(QDBusVariant(c.volume))});
-        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
-        settle();
+        EXPECT_EQ(set(QStringLiteral("Volume"), c.volume), c.error) << c.volume;
         const QStringList expected =
             *c.runs ? QStringList{QString::fromLatin1(c.runs)} : QStringList{};
         EXPECT_EQ(controls_.calls, expected) << c.volume;
@@ -502,14 +404,14 @@ TEST_F(MprisServiceTest, PropertiesChangedNamesWhatChangedAndNothingElse) {
          [](PlayerState& s) { s.canGoNext = false; },
          MprisService::kPlayerInterface,
          {"CanGoNext"}},
-        {"paused",
-         [](PlayerState& s) {
-             s.status = PlaybackStatus::Paused;
-             s.canPause = false;
-             s.canPlay = true;
-         },
+        {"paused: play and pause both stay offered",
+         [](PlayerState& s) { s.status = PlaybackStatus::Paused; },
          MprisService::kPlayerInterface,
-         {"CanPause", "CanPlay", "PlaybackStatus"}},
+         {"PlaybackStatus"}},
+        {"the file was closed",
+         [](PlayerState& s) { s.canPause = false; },
+         MprisService::kPlayerInterface,
+         {"CanPause"}},
         {"the volume bar moved",
          [](PlayerState& s) { s.volumeBarPosition = 40000; },
          MprisService::kPlayerInterface,
@@ -526,6 +428,10 @@ TEST_F(MprisServiceTest, PropertiesChangedNamesWhatChangedAndNothingElse) {
          [](PlayerState& s) { s.canQuit = false; },
          MprisService::kRootInterface,
          {"CanQuit"}},
+        {"repeat one was switched on in the window",
+         [](PlayerState& s) { s.loop = desktop::LoopStatus::Track; },
+         MprisService::kPlayerInterface,
+         {"LoopStatus"}},
         {"seeking became disabled, the bar enabled",
          [](PlayerState& s) {
              s.canSeek = false;
@@ -550,6 +456,21 @@ TEST_F(MprisServiceTest, PropertiesChangedNamesWhatChangedAndNothingElse) {
         EXPECT_EQ(listener_.changes[0].interface, QString::fromLatin1(step.interface)) << step.what;
         EXPECT_EQ(listener_.changes[0].changed.keys(), step.names) << step.what;
     }
+    // A window shown over the main one takes every command away at once.
+    controls_.current = playingState();
+    service_->refresh();
+    settle();
+    listener_.changes.clear();
+    controls_.current.takesInput = false;
+    service_->refresh();
+    ASSERT_TRUE(waitUntil([this] { return listener_.changes.size() == 2; }));
+    EXPECT_EQ(listener_.changes[0].changed, (QVariantMap{{"CanGoNext", false},
+                                                         {"CanGoPrevious", false},
+                                                         {"CanPause", false},
+                                                         {"CanPlay", false},
+                                                         {"CanSeek", false}}));
+    EXPECT_EQ(listener_.changes[1].changed, (QVariantMap{{"CanQuit", false}}));
+
     // The values sent are the new ones.
     listener_.changes.clear();
     controls_.current.status = PlaybackStatus::Stopped;
@@ -616,15 +537,4 @@ TEST_F(MprisServiceTest, SeekedTellsWhenThePositionJumps) {
     }
 }
 
-TEST_F(MprisServiceTest, OpeningAFileFromTheDesktopIsRefused) {
-    const QDBusMessage reply =
-        call(kPlayer, QStringLiteral("OpenUri"), {QStringLiteral("file:///music/a.mp3")});
-    EXPECT_EQ(reply.type(), QDBusMessage::ErrorMessage);
-    EXPECT_EQ(reply.errorName(), QStringLiteral("org.freedesktop.DBus.Error.NotSupported"));
-    settle();
-    EXPECT_TRUE(controls_.calls.isEmpty());
-}
-
 }  // namespace
-
-#include "MprisServiceTest.moc"

@@ -18,9 +18,12 @@
 #include <functional>
 #include <memory>
 
+#include "desktop/MprisRefusal.h"
 #include "desktop/MprisService.h"
+#include "desktop/TrackInfo.h"
 #include "media/EngineDevice.h"
 #include "platform/TrackBar.h"
+#include "support/Id3Fixture.h"
 #include "support/MainWindowRig.h"
 #include "support/PrivateSessionBus.h"
 
@@ -51,6 +54,7 @@ testsupport::MainWindowRig::Options engineOptions() {
     testsupport::MainWindowRig::Options options;
     options.device = media::createEngineDevice();
     options.loopAllOff = true;
+    options.aboutWindow = true;
     return options;
 }
 
@@ -121,6 +125,21 @@ class MediaControlsTest : public testsupport::MainWindowTest {
         pump(100);
     }
 
+    // The error a call is answered; empty when it was taken. The command it stands for has run
+    // when this returns: it runs right after the answer, before the next call is taken.
+    QString errorOf(const QString& method, const QVariantList& arguments = {},
+                    const char* interface = MprisService::kPlayerInterface) {
+        const QDBusMessage reply = call(QString::fromLatin1(interface), method, arguments);
+        get("Position");
+        return reply.type() == QDBusMessage::ErrorMessage ? reply.errorName() : QString();
+    }
+    QString setError(const char* property, const QVariant& value) {
+        return errorOf(QStringLiteral("Set"),
+                       {QString::fromLatin1(MprisService::kPlayerInterface),
+                        QString::fromLatin1(property), QVariant::fromValue(QDBusVariant(value))},
+                       "org.freedesktop.DBus.Properties");
+    }
+
     QVariant get(const char* property) {
         const QDBusMessage reply = call(
             kProperties, QStringLiteral("Get"),
@@ -169,13 +188,164 @@ class MediaControlsTest : public testsupport::MainWindowTest {
     QString clientName_;
 };
 
-TEST_F(MediaControlsTest, IdlePlayerOffersOnlyPlay) {
-    EXPECT_EQ(status(), "Stopped");
-    EXPECT_TRUE(metadata().isEmpty());
-    EXPECT_TRUE(get("CanPlay").toBool());
-    for (const char* flag : {"CanPause", "CanGoNext", "CanGoPrevious", "CanSeek"}) {
-        EXPECT_FALSE(get(flag).toBool()) << flag;
+// What playerctl reads before it sends a command: play and pause are offered alike whether the
+// file plays or not, and nothing while a window is shown over the main one.
+TEST_F(MediaControlsTest, OffersWhatMeansSomethingInEachState) {
+    struct Step {
+        const char* what;
+        std::function<void()> action;
+        std::function<bool()> reached;
+        const char* status;
+        bool play, pause, next, previous;
+    };
+    const Step steps[] = {
+        {"nothing loaded", [] {}, [] { return true; }, "Stopped", false, false, false, false},
+        {"playing", [this] { openBoth(); },
+         [this] { return window->Track->isEnabled() && position() > 0; }, "Playing", true, true,
+         true, true},
+        {"paused", [this] { window->meplay2->click(); }, [this] { return model().paused(); },
+         "Paused", true, true, true, true},
+        {"stopped", [this] { window->meplay3->click(); },
+         [this] { return !window->meplay3->isEnabled(); }, "Stopped", true, true, true, true},
+        {"the about window over the main one", [this] { window->N26Click(); },
+         [this] { return !window->isEnabled(); }, "Stopped", false, false, false, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.action();
+        ASSERT_TRUE(pumpUntil(step.reached));
+        EXPECT_EQ(status(), QString::fromLatin1(step.status));
+        EXPECT_EQ(get("CanPlay").toBool(), step.play);
+        EXPECT_EQ(get("CanPause").toBool(), step.pause);
+        EXPECT_EQ(get("CanGoNext").toBool(), step.next);
+        EXPECT_EQ(get("CanGoPrevious").toBool(), step.previous);
+        EXPECT_EQ(get("CanSeek").toBool(), window->isEnabled() && window->Track->isEnabled());
+        EXPECT_TRUE(get("CanControl").toBool());
     }
+    // Behind the about window every command is answered why it did nothing.
+    const QString busy = QString::fromLatin1(desktop::kBusyError);
+    EXPECT_EQ(errorOf("Play"), busy);
+    EXPECT_EQ(setError("Volume", 0.5), busy);
+    EXPECT_EQ(status(), "Stopped");
+}
+
+TEST_F(MediaControlsTest, PlayPauseTogglesAndPlayWhilePlayingChangesNothing) {
+    openBoth();
+    ASSERT_TRUE(pumpUntil([&] { return position() > 0; }));
+    struct Step {
+        const char* method;
+        bool paused;
+    };
+    for (const Step& step :
+         {Step{"Play", false}, Step{"PlayPause", true}, Step{"Pause", true},
+          Step{"PlayPause", false}, Step{"PlayPause", true}, Step{"Play", false}}) {
+        EXPECT_EQ(errorOf(QString::fromLatin1(step.method)), QString()) << step.method;
+        EXPECT_EQ(window->meplay2->isEnabled(), !step.paused) << step.method;
+        EXPECT_EQ(status(), step.paused ? "Paused" : "Playing") << step.method;
+    }
+    EXPECT_EQ(model().trackIndex(), 0);
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+// OpenUri plays a file as the open-one dialog plays the file chosen in it.
+TEST_F(MediaControlsTest, OpenUriPlaysALocalFile) {
+    openBoth();
+    struct Case {
+        const char* what;
+        QString uri;
+        QString error;
+    };
+    const Case refused[] = {
+        {"a missing file", QUrl::fromLocalFile(path("gone")).toString(),
+         QStringLiteral("org.freedesktop.DBus.Error.FileNotFound")},
+        {"another scheme", QStringLiteral("https://example.org/one.mp3"),
+         QStringLiteral("org.freedesktop.DBus.Error.NotSupported")},
+    };
+    for (const Case& c : refused) {
+        EXPECT_EQ(errorOf("OpenUri", {c.uri}), c.error) << c.what;
+        EXPECT_EQ(model().playMode(), PlayMode::Multi) << c.what;
+    }
+    EXPECT_EQ(errorOf("OpenUri", {QUrl::fromLocalFile(path("two")).toString()}), QString());
+    ASSERT_TRUE(pumpUntil([&] { return model().playMode() == PlayMode::Single; }));
+    EXPECT_EQ(QByteArray::fromStdString(model().fileName()), file("two"));
+    EXPECT_EQ(status(), "Playing");
+    EXPECT_EQ(metadata().value("xesam:title").toString(), "two.mp3");
+    EXPECT_EQ(model().statusTexts().mode, QStringLiteral("单曲播放"));
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(MediaControlsTest, LoopStatusFollowsTheRepeatButtonAndTheLoopAllItem) {
+    openBoth();
+    // Loop-all disarms a repeat without touching the button's picture.
+    struct Write {
+        const char* loop;
+        bool repeatArmed, loopAll, button;
+    };
+    for (const Write& w : {Write{"Track", true, false, true}, Write{"Playlist", false, true, true},
+                           Write{"Track", true, false, true}, Write{"None", false, false, false}}) {
+        EXPECT_EQ(setError("LoopStatus", QString::fromLatin1(w.loop)), QString()) << w.loop;
+        EXPECT_EQ(model().repeatArmed(), w.repeatArmed) << w.loop;
+        EXPECT_EQ(model().repeatOne(), w.button) << w.loop;
+        EXPECT_EQ(model().loopAll(), w.loopAll) << w.loop;
+        EXPECT_EQ(window->N28->isChecked(), w.loopAll) << w.loop;
+        EXPECT_EQ(get("LoopStatus").toString(), QString::fromLatin1(w.loop));
+    }
+
+    struct Click {
+        QAction* action;
+        QToolButton* button;
+        const char* loop;
+    };
+    for (const Click& c :
+         {Click{nullptr, window->ToolButton9, "Track"}, Click{window->N28, nullptr, "Playlist"},
+          Click{window->N28, nullptr, "None"}}) {
+        listener_.changes.clear();
+        if (c.action != nullptr) {
+            c.action->trigger();
+        } else {
+            c.button->click();
+        }
+        ASSERT_TRUE(pumpUntil([&] {
+            return std::any_of(listener_.changes.begin(), listener_.changes.end(),
+                               [&](const QVariantMap& m) {
+                                   return m.value("LoopStatus") == QString::fromLatin1(c.loop);
+                               });
+        })) << c.loop;
+    }
+}
+
+// Tags give the desktop title, artist, album, track and picture; the window shows the file's
+// short name as before.
+TEST_F(MediaControlsTest, MetadataComesFromTheFilesTags) {
+    QFile plain(path("one"));
+    ASSERT_TRUE(plain.open(QIODevice::ReadOnly));
+    const std::string sound = testsupport::withoutId3v2(plain.readAll().toStdString());
+    const std::string png = std::string("\x89PNG\r\n\x1A\n", 8) + "cover";
+    const QString tagged = path("tagged");
+    QFile out(tagged);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    const std::string bytes =
+        testsupport::id3v2(
+            {testsupport::id3Text("TIT2", "标题 \x01"), testsupport::id3Text("TPE1", "Artist \xFF"),
+             testsupport::id3Text("TALB", "Album"), testsupport::id3Text("TRCK", "4/10"),
+             testsupport::id3Picture("image/png", 3, png)}) +
+        sound;
+    out.write(bytes.data(), qint64(bytes.size()));
+    out.close();
+
+    chooseFiles({QFile::encodeName(tagged)});
+    model().openOne();
+    ASSERT_TRUE(pumpUntil([&] { return status() == "Playing"; }));
+    const QVariantMap map = metadata();
+    EXPECT_EQ(map.value("xesam:title").toString(), QStringLiteral("标题"));
+    EXPECT_EQ(map.value("xesam:artist").toStringList(), QStringList{"Artist \uFFFD"});
+    EXPECT_EQ(map.value("xesam:album").toString(), "Album");
+    EXPECT_EQ(map.value("xesam:trackNumber").toInt(), 4);
+    QFile art(QUrl(map.value("mpris:artUrl").toString()).toLocalFile());
+    ASSERT_TRUE(art.open(QIODevice::ReadOnly)) << art.fileName().toStdString();
+    EXPECT_EQ(art.readAll().toStdString(), png);
+    EXPECT_TRUE(art.fileName().startsWith(desktop::coverArtFolder()));
+    EXPECT_EQ(model().statusTexts().fileName, QStringLiteral("tagged.mp3"));
 }
 
 TEST_F(MediaControlsTest, PauseAndPlayRunTheTransportRoutines) {
@@ -226,8 +396,9 @@ TEST_F(MediaControlsTest, DisabledCommandsDoNothing) {
     chooseFiles({file("one")});
     model().openOne();
     ASSERT_FALSE(window->meplay5->isEnabled());
-    command("Next");
-    command("Previous");
+    const QString unavailable = QString::fromLatin1(desktop::kUnavailableError);
+    EXPECT_EQ(errorOf("Next"), unavailable);
+    EXPECT_EQ(errorOf("Previous"), unavailable);
     EXPECT_EQ(model().playMode(), PlayMode::Single);
     EXPECT_EQ(status(), "Playing");
     EXPECT_TRUE(messages().isEmpty());
@@ -237,7 +408,7 @@ TEST_F(MediaControlsTest, DisabledCommandsDoNothing) {
     window->setEnabled(false);
     pump(100);
     EXPECT_FALSE(get("CanPause").toBool());
-    command("Pause");
+    EXPECT_EQ(errorOf("Pause"), QString::fromLatin1(desktop::kBusyError));
     EXPECT_FALSE(model().paused());
     EXPECT_EQ(status(), "Playing");
     window->setEnabled(true);
@@ -259,7 +430,7 @@ TEST_F(MediaControlsTest, StateChangesAreAnnounced) {
     window->meplay2->click();
     ASSERT_TRUE(pumpUntil([&] { return !listener_.changes.isEmpty(); }));
     EXPECT_EQ(listener_.changes.last().value("PlaybackStatus"), "Paused");
-    EXPECT_EQ(listener_.changes.last().value("CanPause"), false);
+    EXPECT_FALSE(listener_.changes.last().contains("CanPause")) << "pause stays offered";
 
     listener_.changes.clear();
     window->TrackBar2->userMoveTo(65535);

@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "media/TagReader.h"
+#include "support/Id3Fixture.h"
+#include "support/MediaFixtures.h"
+
+namespace {
+
+using namespace testsupport;
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// The sound of the MP3 fixture without any tag of its own.
+const std::string& sound() {
+    static const std::string bytes = withoutId3v2(readAll(mediatest::fixture("cbr.mp3")));
+    return bytes;
+}
+
+const std::string kPng = std::string("\x89PNG\r\n\x1A\n", 8) + std::string(64, 'p');
+
+TEST(TagReaderTest, ReadsTheTagsAnMp3FileHas) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        media::FileTags expected;
+    };
+    const Case cases[] = {
+        {"version 2 with a front cover",
+         id3v2({id3Text("TIT2", "我的歌"), id3Text("TPE1", "Artist"), id3Text("TALB", "Album"),
+                id3Text("TRCK", "3/12"), id3Picture("image/png", 3, kPng)}) +
+             sound(),
+         {"我的歌", "Artist", "Album", "3/12", kPng, "image/png"}},
+        {"the front cover before another picture",
+         id3v2({id3Text("TIT2", "t"), id3Picture("image/jpeg", 0, "\xFF\xD8\xFFother"),
+                id3Picture("image/png", 3, kPng)}) +
+             sound(),
+         {"t", "", "", "", kPng, "image/png"}},
+        {"the first picture when none is the front cover",
+         id3v2({id3Picture("image/jpeg", 4,
+                           "\xFF\xD8\xFF"
+                           "back"),
+                id3Picture("image/png", 5, kPng)}) +
+             sound(),
+         {"", "", "", "",
+          "\xFF\xD8\xFF"
+          "back",
+          "image/jpeg"}},
+        {"version 1 at the end, Latin-1",
+         sound() + id3v1("Caf\xE9", "Band", "Disc", 9),
+         {"Café", "Band", "Disc", "9", "", ""}},
+        {"a text longer than kept",
+         id3v2({id3Text("TIT2", std::string(5000, 'x'))}) + sound(),
+         {std::string(media::kMaxTagTextBytes, 'x'), "", "", "", "", ""}},
+        {"no tags", sound(), {}},
+        {"a tag that claims more bytes than the file has",
+         std::string("ID3\x04\x00\x00", 6) + syncSafe(1 << 26) + id3Text("TIT2", "x").body,
+         {}},
+        {"no MPEG audio after a tag", id3v2({id3Text("TIT2", "x")}) + std::string(4096, 'z'), {}},
+    };
+    mediatest::TempDir folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = folder.file("song.mp3");
+        mediatest::writeFile(path, c.bytes);
+        const media::FileTags tags = media::readMpegTags(path);
+        EXPECT_EQ(tags.title, c.expected.title);
+        EXPECT_EQ(tags.artist, c.expected.artist);
+        EXPECT_EQ(tags.album, c.expected.album);
+        EXPECT_EQ(tags.track, c.expected.track);
+        EXPECT_EQ(tags.picture, c.expected.picture);
+        EXPECT_EQ(tags.pictureMimeType, c.expected.pictureMimeType);
+    }
+}
+
+// The content decides: a file that is no MPEG audio has no tags, whatever its name, and a name
+// that is no regular file is not waited on.
+TEST(TagReaderTest, FilesThatAreNoMp3HaveNoTags) {
+    mediatest::TempDir folder;
+    const std::string fifo = folder.file("pipe.mp3");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path :
+         {mediatest::fixture("stereo.wav"), folder.file("missing.mp3"), folder.path(), fifo}) {
+        const media::FileTags tags = media::readMpegTags(path);
+        EXPECT_TRUE(tags.title.empty() && tags.picture.empty()) << path;
+    }
+}
+
+}  // namespace
