@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QSvgRenderer>
 
+#include "platform/Accessibility.h"
 #include "platform/FixedPalette.h"
 
 namespace {
@@ -71,7 +72,9 @@ QColor highlightedText() {
 }  // namespace
 
 AboutWindow::AboutWindow(QWidget& mainWindow, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    // A dialog to the window manager: a fixed border with the close box only, no minimise or
+    // maximise box.
+    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
       mailAddress(kMailToAddress),
@@ -80,6 +83,7 @@ AboutWindow::AboutWindow(QWidget& mainWindow, QWidget* parent)
     setWindowTitle("星帆mp3播放器");
     setWindowIcon(QIcon(picture(":/desktop/xingfan-player.svg", 32)));
     setFixedSize(378, 226);
+    platform::exposeAsWindow(this, QAccessible::Dialog);
     move(244, 229);
     setFont(makeFont("MS Sans Serif", 11));
     platform::applyFixedColours(this, kWindowColour);
@@ -134,6 +138,8 @@ void AboutWindow::buildControls() {
         link->setMouseTracking(true);
         link->installEventFilter(this);
     }
+    platform::exposeAsLink(Label4, [this] { Label4Click(); });
+    platform::exposeAsLink(Label5, [this] { Label5Click(); });
 
     BitBtn2 = new QPushButton("确定", GroupBox1);
     BitBtn2->setObjectName("BitBtn2");

@@ -4,12 +4,14 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
 
 #include "desktop/FileDrop.h"
+#include "platform/Accessibility.h"
 #include "platform/AppTitle.h"
 #include "platform/ErrorReport.h"
 #include "platform/FixedPalette.h"
@@ -63,6 +65,7 @@ PlaylistWindow::PlaylistWindow(playlist::PlaylistPlayer& player, QWidget& mainWi
     setFixedSize(497, 261);
     move(198, 117);
     setPalette(platform::fixedLightPalette());
+    platform::exposeAsWindow(this, QAccessible::Window);
     buildControls();
     connectHandlers();
     setAcceptDrops(true);
@@ -234,6 +237,14 @@ void PlaylistWindow::runReported(const std::function<void()>& command) {
 void PlaylistWindow::closeEvent(QCloseEvent* event) {
     FormCloseQuery();
     event->accept();
+}
+
+void PlaylistWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        BitBtn8->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 // Files dragged onto the window from the desktop's file manager; refused while a box is open.

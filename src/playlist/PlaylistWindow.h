@@ -98,6 +98,8 @@ class PlaylistWindow : public QWidget {
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    // Escape cancels, as "取 消" does.
+    void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;

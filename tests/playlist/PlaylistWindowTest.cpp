@@ -119,6 +119,9 @@ TEST_F(PlaylistWindowTest, ShownOverADisabledMainWindowUntilClosed) {
         {"menu, close box", [&] { rig.form->N4Click(); }, [&] { rig.playlistWindow->close(); }},
         {"tool button, cancel", [&] { rig.form->ToolButton3Click(); },
          [&] { rig.playlistWindow->BitBtn8->click(); }},
+        // The list has the keys when the window opens; the key is the list's to pass on.
+        {"menu, Escape", [&] { rig.form->N4Click(); },
+         [&] { QTest::keyClick(rig.playlistWindow->ListBox, Qt::Key_Escape); }},
     };
     for (const auto& c : cases) {
         rig.playlist.append(QByteArray("kept"));
@@ -130,7 +133,7 @@ TEST_F(PlaylistWindowTest, ShownOverADisabledMainWindowUntilClosed) {
         EXPECT_FALSE(rig.playlistWindow->isVisible()) << c.name;
         EXPECT_TRUE(rig.form->isEnabled()) << c.name;
     }
-    EXPECT_EQ(rig.playlist.count(), 2) << "closing keeps the list";
+    EXPECT_EQ(rig.playlist.count(), 3) << "closing keeps the list";
 }
 
 TEST_F(PlaylistWindowTest, ButtonsEditTheList) {
