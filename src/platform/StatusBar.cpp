@@ -42,7 +42,11 @@ QRect StatusBar::panelRect(int index) const {
     for (int i = 0; i < index && i < panels_.size(); ++i) {
         left += panels_[i].width;
     }
-    const int width = index >= 0 && index < panels_.size() ? panels_[index].width : 0;
+    int width = index >= 0 && index < panels_.size() ? panels_[index].width : 0;
+    // The last panel runs on to the end of the bar.
+    if (index == panels_.size() - 1) {
+        width = std::max(width, this->width() - left);
+    }
     return QRect(left, kGap, std::max(0, width - kGap), height() - kGap);
 }
 

@@ -19,7 +19,7 @@ class StatusBar : public QWidget {
     // An index outside the panels is ignored by the setter and reads as empty.
     void setPanelText(int index, const QString& text);
     QString panelText(int index) const;
-    // The panel's place inside the bar.
+    // The panel's place inside the bar; the last panel reaches the bar's right end.
     QRect panelRect(int index) const;
 
     QColor color() const { return color_; }
