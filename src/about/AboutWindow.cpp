@@ -102,6 +102,9 @@ void AboutWindow::buildControls() {
 
     Image2 = label(GroupBox1, "Image2", QString(), QRect(12, 18, 43, 37));
     Image2->setPixmap(picture(":/desktop/xingfan-player.svg", 32));
+    // At the foot of its place, clear of the caption "关于" above it, whose large font reaches
+    // further down here than the place leaves it.
+    Image2->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
 
     Label3 = label(GroupBox1, "Label3", "星帆MP3播放器    1.06", QRect(2, 56, 95, 38));
     Label3->setWordWrap(true);

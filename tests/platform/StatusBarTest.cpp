@@ -34,7 +34,8 @@ TEST(StatusBarTest, TheLastPanelRunsToTheEndOfTheBar) {
     const QRect middle = bar.panelRect(1);
     const QRect last = bar.panelRect(2);
     EXPECT_EQ(last.left(), 120);
-    EXPECT_EQ(398 - last.right(), last.left() - middle.right()) << "the edge between two panels";
+    EXPECT_EQ(last.right(), 397);
+    EXPECT_EQ(bar.panelTextRect(2).right(), 397);
     bar.resize(150, 24);
     EXPECT_EQ(bar.panelRect(2).width(), 50 - (80 - middle.width()));
     EXPECT_EQ(bar.panelRect(1), middle);
