@@ -8,10 +8,11 @@ set(CPACK_PACKAGE_CONTACT "xingfan-player maintainers <service@example.com>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small desktop audio player for MP3 files and .qyl playlists")
 set(CPACK_PACKAGE_DESCRIPTION
     "A small audio player with a Simplified Chinese interface. It plays MP3, WAV and the\nsound of AVI files, one file at a time, or a playlist kept in its own window and\nsaved as a .qyl file.")
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # The install scripts see the real prefix (/usr) and DESTDIR, so that the desktop entry names
 # /usr/bin/xingfan-player and the databases are left to the package manager's triggers.
 set(CPACK_SET_DESTDIR ON)
+set(CPACK_INSTALL_PREFIX /usr)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
