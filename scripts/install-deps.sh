@@ -12,6 +12,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   pulseaudio pulseaudio-utils xvfb xauth
   dbus-daemon dbus-session-bus-common
+  # the install's MIME and desktop databases, and the checks of the install test
+  shared-mime-info libglib2.0-bin desktop-file-utils appstream
   ffmpeg
 )
 if [[ "${1:-}" == "--bench" || "${1:-}" == "--all" ]]; then

@@ -11,6 +11,7 @@
 #include <QShowEvent>
 #include <QSvgRenderer>
 
+#include "platform/Accessibility.h"
 #include "platform/FixedPalette.h"
 #include "platform/WindowsOver.h"
 
@@ -73,7 +74,9 @@ QColor highlightedText() {
 }  // namespace
 
 AboutWindow::AboutWindow(QWidget& mainWindow, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    // A dialog to the window manager: a fixed border with the close box only, no minimise or
+    // maximise box.
+    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::MSWindowsFixedSizeDialogHint),
       mailAddress(kMailToAddress),
@@ -82,6 +85,7 @@ AboutWindow::AboutWindow(QWidget& mainWindow, QWidget* parent)
     setWindowTitle("星帆mp3播放器");
     setWindowIcon(QIcon(picture(":/desktop/xingfan-player.svg", 32)));
     setFixedSize(378, 226);
+    platform::exposeAsWindow(this, QAccessible::Dialog);
     move(244, 229);
     setFont(makeFont("MS Sans Serif", 11));
     platform::applyFixedColours(this, kWindowColour);
@@ -100,6 +104,9 @@ void AboutWindow::buildControls() {
 
     Image2 = label(GroupBox1, "Image2", QString(), QRect(12, 18, 43, 37));
     Image2->setPixmap(picture(":/desktop/xingfan-player.svg", 32));
+    // At the foot of its place, clear of the caption "关于" above it, whose large font reaches
+    // further down here than the place leaves it.
+    Image2->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
 
     Label3 = label(GroupBox1, "Label3", "星帆MP3播放器    1.06", QRect(2, 56, 95, 38));
     Label3->setWordWrap(true);
@@ -136,6 +143,8 @@ void AboutWindow::buildControls() {
         link->setMouseTracking(true);
         link->installEventFilter(this);
     }
+    platform::exposeAsLink(Label4, [this] { Label4Click(); });
+    platform::exposeAsLink(Label5, [this] { Label5Click(); });
 
     BitBtn2 = new QPushButton("确定", GroupBox1);
     BitBtn2->setObjectName("BitBtn2");

@@ -6,6 +6,7 @@
 #include <QToolButton>
 
 #include "association/ShellEntries.h"
+#include "platform/Accessibility.h"
 #include "platform/ErrorReport.h"
 #include "platform/FixedPalette.h"
 #include "platform/Registry.h"
@@ -41,6 +42,7 @@ AssociationWindow::AssociationWindow(platform::Dialogs& dialogs, QWidget* parent
     setObjectName("Form3");
     setWindowTitle("文件关联");
     setFixedSize(159, 84);
+    platform::exposeAsWindow(this, QAccessible::Dialog);
     move(324, 241);
     QFont normal("MS Sans Serif");
     normal.setPixelSize(11);

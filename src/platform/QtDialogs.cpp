@@ -26,6 +26,17 @@ QStringList nameFilters(const QString& barSeparatedFilter) {
     return filters;
 }
 
+bool namesItsOwnPatterns(const QString& barSeparatedFilter) {
+    const QStringList parts = barSeparatedFilter.split('|');
+    const QStringList filters = nameFilters(barSeparatedFilter);
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        if (filters.contains(parts[i].trimmed())) {
+            return true;
+        }
+    }
+    return false;
+}
+
 QString displayedText(const QString& text) {
     QString shown = text;
     shown.replace("\r\n", "\n");
@@ -93,6 +104,11 @@ QList<QByteArray> QtDialogs::chooseFiles(QWidget* parent, const FileDialogReques
     QFileDialog dialog(dialogParent(parent));
     const QStringList filters = nameFilters(request.filter);
     dialog.setNameFilters(filters);
+    if (!namesItsOwnPatterns(request.filter)) {
+        // The pattern list after each name is for Qt's matching only: the list shows the names
+        // as the windows give them ("*.mp3", "*.wav;*.avi").
+        dialog.setOption(QFileDialog::HideNameFilterDetails);
+    }
     if (request.filterIndex >= 1 && request.filterIndex <= filters.size()) {
         dialog.selectNameFilter(filters[request.filterIndex - 1]);
     }

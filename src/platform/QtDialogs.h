@@ -21,6 +21,10 @@ class QtDialogs final : public Dialogs {
 // separated by semicolons becomes a blank-separated one.
 QStringList nameFilters(const QString& barSeparatedFilter);
 
+// Whether a name of the filter already shows its patterns ("Bitmaps (*.bmp)"): then the dialog
+// shows the filters whole; otherwise it hides the pattern lists that nameFilters adds.
+bool namesItsOwnPatterns(const QString& barSeparatedFilter);
+
 // The window a dialog for `requested` is given as its parent. A dialog takes over the disabled
 // state of its parent, so a window disabled while another one is shown over it (the playlist,
 // the about window) would leave the box unanswerable: such a box goes to the window in front.

@@ -42,8 +42,21 @@ QRect StatusBar::panelRect(int index) const {
     for (int i = 0; i < index && i < panels_.size(); ++i) {
         left += panels_[i].width;
     }
-    const int width = index >= 0 && index < panels_.size() ? panels_[index].width : 0;
-    return QRect(left, kGap, std::max(0, width - kGap), height() - kGap);
+    const int width = index >= 0 && index < panels_.size() ? panels_[index].width - kGap : 0;
+    if (isLast(index)) {
+        // The last panel runs on to the end of the bar, where no neighbour needs a gap.
+        return QRect(left, kGap, std::max({0, width, this->width() - left}), height() - kGap);
+    }
+    return QRect(left, kGap, std::max(0, width), height() - kGap);
+}
+
+QRect StatusBar::panelTextRect(int index) const {
+    // The last panel's text may use its whole width up to its edge.
+    return panelRect(index).adjusted(2, 1, isLast(index) ? 0 : -2, -1);
+}
+
+bool StatusBar::isLast(int index) const {
+    return index >= 0 && index == panels_.size() - 1;
 }
 
 void StatusBar::setColor(const QColor& color) {
@@ -66,9 +79,8 @@ void StatusBar::paintEvent(QPaintEvent*) {
         painter.drawLine(box.topRight(), box.bottomRight());
         painter.setPen(palette().color(QPalette::WindowText));
         painter.save();
-        painter.setClipRect(box.adjusted(1, 1, -1, -1));
-        painter.drawText(box.adjusted(3, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                         panels_[i].text);
+        painter.setClipRect(panelTextRect(i));
+        painter.drawText(panelTextRect(i), Qt::AlignLeft | Qt::AlignVCenter, panels_[i].text);
         painter.restore();
     }
 }

@@ -19,8 +19,10 @@ class StatusBar : public QWidget {
     // An index outside the panels is ignored by the setter and reads as empty.
     void setPanelText(int index, const QString& text);
     QString panelText(int index) const;
-    // The panel's place inside the bar.
+    // The panel's place inside the bar; the last panel reaches the bar's right end.
     QRect panelRect(int index) const;
+    // Where the panel's text is drawn, inside its edge.
+    QRect panelTextRect(int index) const;
 
     QColor color() const { return color_; }
     void setColor(const QColor& color);
@@ -29,6 +31,8 @@ class StatusBar : public QWidget {
     void paintEvent(QPaintEvent* event) override;
 
   private:
+    bool isLast(int index) const;
+
     struct Panel {
         int width = 0;
         QString text;

@@ -9,6 +9,7 @@
 #include <QStyleOptionSlider>
 #include <QWheelEvent>
 #include <algorithm>
+#include <utility>
 
 #include "platform/Accessibility.h"
 
@@ -26,7 +27,7 @@ void TrackBar::store(int value) {
     position_ = std::clamp(value, min_, max_);
     update();
     if (position_ != old && QAccessible::isActive()) {
-        QAccessibleValueChangeEvent event(this, position_);
+        QAccessibleValueChangeEvent event(this, readOut(position_));
         QAccessible::updateAccessibility(&event);
     }
 }
@@ -89,6 +90,22 @@ void TrackBar::userMoveTo(int value) {
     if (onUserChange) {
         onUserChange();
     }
+}
+
+void TrackBar::setReading(Reading reading) {
+    reading_ = std::move(reading);
+    reading_.unitsPerValue = std::max(1, reading_.unitsPerValue);
+}
+
+int TrackBar::readOut(int position) const {
+    const qint64 counted = reading_.fromMax ? qint64(max_) - position + min_ : position;
+    return int(counted / reading_.unitsPerValue);
+}
+
+int TrackBar::positionOf(int readOutValue) const {
+    const qint64 counted = qint64(readOutValue) * reading_.unitsPerValue;
+    const qint64 position = reading_.fromMax ? qint64(max_) + min_ - counted : counted;
+    return int(std::clamp<qint64>(position, min_, max_));
 }
 
 QSize TrackBar::sizeHint() const {

@@ -52,6 +52,21 @@ class TrackBar : public QWidget {
 
     QSize sizeHint() const override;
 
+    // How assistive technology reads the bar, for a bar whose own positions would mislead a
+    // listener: `unitsPerValue` positions make one value read out (and set), `fromMax` counts the
+    // value from Max down (a volume bar whose loudest place is Min) and `text`, when given, says
+    // the value in words.
+    struct Reading {
+        int unitsPerValue = 1;
+        bool fromMax = false;
+        std::function<QString(const TrackBar&)> text;
+    };
+    void setReading(Reading reading);
+    const Reading& reading() const { return reading_; }
+    // The value read out for `position`, and the position a value set from outside stands for.
+    int readOut(int position) const;
+    int positionOf(int readOutValue) const;
+
   protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -73,6 +88,7 @@ class TrackBar : public QWidget {
     int lineSize_ = 1;
     int pageSize_ = 2;
     bool dragging_ = false;
+    Reading reading_;
 };
 
 }  // namespace platform

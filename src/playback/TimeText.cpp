@@ -21,4 +21,13 @@ QString elapsedTimeText(qint64 units) {
         .arg(secondsOf(units), 2, 10, QLatin1Char('0'));
 }
 
+QString readOutTimeText(qint64 positionUnits, qint64 lengthUnits) {
+    const auto text = [](qint64 units) {
+        return QStringLiteral("%1:%2")
+            .arg(minutesOf(units))
+            .arg(secondsOf(units), 2, 10, QLatin1Char('0'));
+    };
+    return text(positionUnits) + QStringLiteral(" / ") + text(lengthUnits);
+}
+
 }  // namespace playback

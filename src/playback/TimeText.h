@@ -11,5 +11,7 @@ namespace playback {
 QString totalTimeText(qint64 units);
 // "mm:ss", each part padded to two digits: the elapsed time.
 QString elapsedTimeText(qint64 units);
+// "m:ss / m:ss", the position and the length as a screen reader says them ("1:23 / 3:00").
+QString readOutTimeText(qint64 positionUnits, qint64 lengthUnits);
 
 }  // namespace playback

@@ -11,6 +11,7 @@
 
 #include "desktop/MprisService.h"
 #include "media/MediaPlayer.h"
+#include "platform/Accessibility.h"
 #include "platform/ErrorReport.h"
 #include "platform/FixedPalette.h"
 #include "platform/TrackBar.h"
@@ -138,6 +139,11 @@ void MainWindow::connectHandlers() {
     TrackBar2->onUserChange = [this] { runReported([this] { TrackBar2Change(); }); };
 
     connect(Timer, &QTimer::timeout, this, [this] { runReported([this] { TimerTimer(); }); });
+
+    // Mute and repeat one are on/off states: a screen reader hears them as pressed buttons.
+    platform::exposePressedState(ToolButton7, [this] { return muted(); });
+    platform::exposePressedState(ToolButton9, [this] { return playback_.repeatOne(); });
+    connect(N27, &QAction::toggled, this, [this] { platform::notePressedState(ToolButton7); });
 }
 
 void MainWindow::runReported(const std::function<void()>& handler) {

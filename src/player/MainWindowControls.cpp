@@ -10,9 +10,11 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "media/MediaDevice.h"
 #include "platform/Accessibility.h"
 #include "platform/StatusBar.h"
 #include "platform/TrackBar.h"
+#include "playback/TimeText.h"
 #include "player/Pictures.h"
 
 namespace {
@@ -127,6 +129,10 @@ void MainWindowControls::buildClientArea(QMainWindow* window) {
     Track->setPageSize(2);
     Track->setCursor(Qt::PointingHandCursor);
     Track->setEnabled(false);
+    // Read out in seconds, with the position and the length in words.
+    Track->setReading({int(media::kUnitsPerSecond), false, [](const platform::TrackBar& bar) {
+                           return playback::readOutTimeText(bar.Position(), bar.Max());
+                       }});
 
     Panel2 = makePanel(client, "Panel2", {348, 23, 21, 63}, kOlive);
     TrackBar2 = new platform::TrackBar(Qt::Vertical, Panel2);
@@ -138,6 +144,8 @@ void MainWindowControls::buildClientArea(QMainWindow* window) {
     TrackBar2->setPosition(0);
     TrackBar2->setLineSize(2);
     TrackBar2->setPageSize(2);
+    // Its loudest place is the top, Min: read out as loudness, 0 silent.
+    TrackBar2->setReading({1, true, {}});
     TrackBar2->setFrequency(2);
 
     playBar = new platform::StatusBar(client);

@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "platform/Accessibility.h"
 #include "platform/StatusBar.h"
 #include "platform/TrackBar.h"
 #include "player/MainWindow.h"
@@ -44,6 +45,7 @@ void MainWindow::render() {
         ToolButton9->setToolTip(shownRepeatOne_ ? QStringLiteral("取消循环播放")
                                                 : QStringLiteral("循环播放"));
     }
+    platform::notePressedState(ToolButton9);
 
     const playback::ProgressBar& bar = playback_.progressBar();
     Track->showState(bar.min(), bar.max(), bar.position());

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QPushButton>
 #include <QShowEvent>
@@ -11,6 +12,7 @@
 #include <algorithm>
 
 #include "desktop/FileDrop.h"
+#include "platform/Accessibility.h"
 #include "platform/AppTitle.h"
 #include "platform/ErrorReport.h"
 #include "platform/FileNames.h"
@@ -65,6 +67,7 @@ PlaylistWindow::PlaylistWindow(playlist::PlaylistPlayer& player, QWidget& mainWi
     setFixedSize(497, 261);
     move(198, 117);
     setPalette(platform::fixedLightPalette());
+    platform::exposeAsWindow(this, QAccessible::Window);
     buildControls();
     connectHandlers();
     setAcceptDrops(true);
@@ -244,6 +247,14 @@ void PlaylistWindow::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
         ListBox->setFocus(Qt::ActiveWindowFocusReason);
     }
+}
+
+void PlaylistWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        BitBtn8->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 // Files dragged onto the window from the desktop's file manager; refused while a box is open.

@@ -100,6 +100,8 @@ class PlaylistWindow : public QWidget {
     void closeEvent(QCloseEvent* event) override;
     // Each showing starts with the focus in the list, so that the keys move through it at once.
     void showEvent(QShowEvent* event) override;
+    // Escape cancels, as "取 消" does.
+    void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;

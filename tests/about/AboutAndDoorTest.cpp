@@ -2,10 +2,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTest>
 #include <QToolButton>
 #include <QWindow>
@@ -230,6 +233,33 @@ TEST(AboutAndDoorTest, ReturnEnterAndEscapePressOk) {
             f.about.close();
         }
     }
+}
+
+// The caption of the group box is whole: the picture below it leaves its text alone.
+TEST(AboutAndDoorTest, ThePictureLeavesTheCaptionWhole) {
+    Fixture f;
+    QGroupBox& box = *f.about.GroupBox1;
+    QStyleOptionGroupBox option;
+    option.initFrom(&box);
+    option.text = box.title();
+    option.textAlignment = box.alignment();
+    option.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+    option.lineWidth = 1;
+    const QRect caption =
+        box.style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, &box);
+    // The ink of the text, on the base line where the style draws it.
+    const QFontMetrics metrics(box.font());
+    const int baseline =
+        caption.top() + (caption.height() - metrics.height()) / 2 + metrics.ascent();
+    const QRect text = metrics.tightBoundingRect(box.title()).translated(caption.left(), baseline);
+    const QLabel& image = *f.about.Image2;
+    ASSERT_FALSE(image.pixmap().isNull());
+    const QRect picture =
+        QStyle::alignedRect(Qt::LeftToRight, image.alignment(),
+                            image.pixmap().deviceIndependentSize().toSize(), image.geometry());
+    EXPECT_TRUE(image.geometry().contains(picture)) << "the picture stays in its place";
+    EXPECT_FALSE(text.intersects(picture)) << "caption ink " << text.top() << ".." << text.bottom()
+                                           << ", picture from " << picture.top();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -96,6 +97,7 @@ class DialogDriver {
     bool askedSomething = false;
     QFileDialog::FileMode fileMode = QFileDialog::AnyFile;
     bool confirmsOverwrite = false;
+    QStringList shownFilters;  // as the dialog's list of file types shows them
 
   private:
     void tick() {
@@ -120,6 +122,11 @@ class DialogDriver {
                 fileMode = dialog->fileMode();
                 confirmsOverwrite = dialog->acceptMode() == QFileDialog::AcceptSave &&
                                     !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+                if (auto* types = dialog->findChild<QComboBox*>("fileTypeCombo")) {
+                    for (int i = 0; i < types->count(); ++i) {
+                        shownFilters.append(types->itemText(i));
+                    }
+                }
                 dialog->setDirectory(dir_);
                 return;
             }
@@ -235,6 +242,38 @@ TEST_F(QtDialogsTest, TheOpenDialogThatNeedsAnExistingFileRefusesAMissingOne) {
         nullptr, request(platform::FileDialogRequest::Kind::Open, "*.*|*.*", false, true));
     EXPECT_EQ(driver.fileMode, QFileDialog::ExistingFile);
     EXPECT_TRUE(chosen.isEmpty());
+}
+
+// The list of file types reads as the windows name them, and the first one still does its
+// matching: of the folder's files only the three MP3 files are listed.
+TEST_F(QtDialogsTest, FiltersReadAsTheWindowsNameThem) {
+    using Kind = platform::FileDialogRequest::Kind;
+    const struct {
+        const char* filter;
+        Kind kind;
+        QStringList shown;
+    } cases[] = {
+        {"*.mp3|*.mp3|*.wav;*.avi|*.wav;*.avi|*.*|*.*",
+         Kind::Open,
+         {"*.mp3", "*.wav;*.avi", "*.*"}},
+        {"*.mp3|*.mp3|*.avi;*.wav|*.avi;*.wav", Kind::Open, {"*.mp3", "*.avi;*.wav"}},
+        // A name that carries its own patterns is shown whole.
+        {"Bitmaps (*.bmp)|*.bmp|*.mp3|*.mp3", Kind::Picture, {"Bitmaps (*.bmp)", "*.mp3 (*.mp3)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.filter);
+        platform::FileDialogRequest asked = request(c.kind, c.filter, false, true);
+        asked.filterIndex = c.kind == Kind::Picture ? 2 : 1;
+        int listed = -1;
+        DialogDriver driver(dir.path(), 3, [&listed](QFileDialog& dialog) {
+            auto* view = dialog.findChild<QListView*>("listView");
+            listed = view->model()->rowCount(view->rootIndex());
+            static_cast<QDialog&>(dialog).reject();
+        });
+        EXPECT_TRUE(dialogs.chooseFiles(nullptr, asked).isEmpty());
+        EXPECT_EQ(driver.shownFilters, c.shown);
+        EXPECT_EQ(listed, 3);
+    }
 }
 
 }  // namespace

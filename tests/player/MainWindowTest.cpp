@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
@@ -187,7 +188,18 @@ TEST(MainWindowTest, WindowBarsPanelsAndPlayerState) {
     ASSERT_EQ(window.playBar->panelCount(), 5);
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(window.playBar->panelText(i), QString::fromUtf8(panels[i].second));
-        EXPECT_EQ(window.playBar->panelRect(i).width() + 2, panels[i].first);
+        if (i < 4) {
+            EXPECT_EQ(window.playBar->panelRect(i).width() + 2, panels[i].first);
+        }
+    }
+    EXPECT_EQ(window.playBar->panelRect(4).left(), 330);
+    EXPECT_EQ(window.playBar->panelRect(4).right(), 397);
+    // The last panel runs to the bar's end, and every play mode's name is whole in it.
+    const QFontMetrics metrics(window.playBar->font());
+    for (const char* mode : {"单曲播放", "多曲播放", "文件列表播放", "播放方式"}) {
+        EXPECT_LE(metrics.horizontalAdvance(QString::fromUtf8(mode)),
+                  window.playBar->panelTextRect(4).width())
+            << mode;
     }
 
     EXPECT_EQ(window.Timer->interval(), 1000);

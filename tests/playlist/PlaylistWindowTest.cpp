@@ -120,6 +120,9 @@ TEST_F(PlaylistWindowTest, ShownOverADisabledMainWindowUntilClosed) {
         {"menu, close box", [&] { rig.window->N4Click(); }, [&] { rig.playlistWindow->close(); }},
         {"tool button, cancel", [&] { rig.window->ToolButton3Click(); },
          [&] { rig.playlistWindow->BitBtn8->click(); }},
+        // The list has the keys when the window opens; the key is the list's to pass on.
+        {"menu, Escape", [&] { rig.window->N4Click(); },
+         [&] { QTest::keyClick(rig.playlistWindow->ListBox, Qt::Key_Escape); }},
     };
     for (const auto& c : cases) {
         rig.playlist.append(QByteArray("kept"));
@@ -131,7 +134,7 @@ TEST_F(PlaylistWindowTest, ShownOverADisabledMainWindowUntilClosed) {
         EXPECT_FALSE(rig.playlistWindow->isVisible()) << c.name;
         EXPECT_TRUE(rig.window->isEnabled()) << c.name;
     }
-    EXPECT_EQ(rig.playlist.count(), 2) << "closing keeps the list";
+    EXPECT_EQ(rig.playlist.count(), 3) << "closing keeps the list";
 }
 
 TEST_F(PlaylistWindowTest, ButtonsEditTheList) {
