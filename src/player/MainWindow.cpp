@@ -141,7 +141,7 @@ void MainWindow::connectHandlers() {
     connect(Timer, &QTimer::timeout, this, [this] { runReported([this] { TimerTimer(); }); });
 
     // Mute and repeat one are on/off states: a screen reader hears them as pressed buttons.
-    platform::exposePressedState(ToolButton7, [this] { return muted(); });
+    platform::exposePressedState(ToolButton7, [this] { return volume_.muted(); });
     platform::exposePressedState(ToolButton9, [this] { return playback_.repeatOne(); });
     connect(N27, &QAction::toggled, this, [this] { platform::notePressedState(ToolButton7); });
 }
