@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
 
 #include "media/EngineDevice.h"
 #include "support/MediaFixtures.h"
@@ -119,11 +118,17 @@ TEST(EngineRenderTest, GainChangeIsHeardWithinFiftyMilliseconds) {
     EngineDevice device(options);
     ASSERT_EQ(device.open(mediatest::fixture("stereo.wav")), kOk);
     ASSERT_EQ(device.play(), kOk);
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    const auto heardUnits = [&device] {
+        std::int64_t now = 0;
+        device.position(now);
+        return now;
+    };
+    const auto ms = [](std::int64_t count) { return count * media::kUnitsPerSecond / 1000; };
+    ASSERT_TRUE(mediatest::waitFor([&] { return heardUnits() >= ms(400); }));
     device.setWaveVolume(0);
     std::int64_t units = 0;
     ASSERT_EQ(device.position(units), kOk);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(mediatest::waitFor([&] { return heardUnits() >= units + ms(300); }));
     ASSERT_EQ(device.stop(), kOk);
 
     const auto heardAt =
