@@ -88,7 +88,7 @@ def make_fixtures(folder, song_seconds, tone_seconds):
 class Program:
     def __init__(self, name, play, gui=False, idle=None, paused=None, pause=None,
                  exits_at_end=True, gap=None, takes_list=False, quit=None, big_list=None,
-                 env=None):
+                 settings=None, env=None):
         self.name = name
         self.play = play            # file -> command that plays it
         self.gui = gui
@@ -100,6 +100,7 @@ class Program:
         self.takes_list = takes_list  # the gap is measured with the .qyl list of both files
         self.quit = quit            # (run) -> command that quits it as a user would, or None
         self.big_list = big_list    # list file -> {place in the home: file} of a huge list
+        self.settings = settings or {}  # {place in the home: text} written before its first start
         self.env = env or {}
         self.home = None
 
@@ -180,6 +181,9 @@ def peers():
         found.append(Program("qmmp", play=lambda f: ["qmmp", f], gui=True, idle=["qmmp"],
                              exits_at_end=False, gap=lambda *fs: ["qmmp", *fs],
                              quit=lambda run: ["qmmp", "--quit"],
+                             # Its own default is ALSA (here through ALSA's PulseAudio
+                             # plugin); like every other program it plays to the server itself.
+                             settings={".qmmp/qmmprc": "[Output]\ncurrent_plugin=pulse\n"},
                              pause=lambda run: subprocess.run(["qmmp", "--pause"],
                                                               env=run.env).returncode == 0))
     return found
@@ -232,10 +236,6 @@ def run_rounds(bench, programs, mode):
     for r in range(args.rounds):
         to_end = r < args.cpu_rounds
         log(f"{mode}: round {r + 1} of {args.rounds}" + (" (playing to the end)" if to_end else ""))
-        if to_end and bench.server:
-            base = measures.measure_server_base(bench, min(args.song_seconds, 20))
-            log(f"  sound server for the probe alone: {base} CPU s per minute")
-            bench.server_base = base or 0.0
         # Each measure goes round all programs before the next, in a turned order each round,
         # so that a busy moment of the machine falls on all of them alike.
         order = programs[r % len(programs):] + programs[:r % len(programs)]
@@ -286,7 +286,7 @@ def main():
     parser.add_argument("--tone-seconds", type=int, default=3)
     parser.add_argument("--rss-after", type=float, default=10)
     parser.add_argument("--wakeup-seconds", type=float, default=6)
-    parser.add_argument("--settle", type=float, default=2)
+    parser.add_argument("--settle", type=float, default=3)
     parser.add_argument("--peers", default="mpg123,mpv,audacious,qmmp",
                         help="comma-separated peers to measure when installed")
     args = parser.parse_args()
@@ -305,8 +305,7 @@ def main():
     manager = start_window_manager(homes)
     results = {}
     try:
-        bench = measures.Bench(args, args.probe, fixtures, sound_server_pid(),
-                               Home(homes, "nothing"))
+        bench = measures.Bench(args, args.probe, fixtures, sound_server_pid())
         if bench.server is None:
             log("The sound server's process was not found: its CPU is not counted.")
         for p in programs:

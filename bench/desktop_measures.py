@@ -20,13 +20,11 @@ def log(text):
 class Bench:
     """What every measure needs: the probe, the fixtures, the sound server and the settings."""
 
-    def __init__(self, args, probe, fixtures, server_pid, scratch_home):
+    def __init__(self, args, probe, fixtures, server_pid):
         self.args = args
         self.probe = probe
         self.fixtures = fixtures
         self.server = server_pid
-        self.scratch_home = scratch_home
-        self.server_base = 0.0  # the server's CPU s per minute for the probe's capture alone
 
     def start(self, program, command, extra=None, **kwargs):
         program.home.restore(extra)
@@ -51,12 +49,18 @@ def wait_shown(run, result, prefix=""):
     return shown[1]
 
 
+def stop_listening(run):
+    """Ends the probe's capture: its short reads keep the sound server busy, and what the server
+    does then must be the program's alone. True once the probe no longer reads."""
+    run.proc.send_signal(signal.SIGUSR1)
+    return run.wait_for("capture_closed", 5) is not None
+
+
 def measure_play(bench, program, to_end):
     """First sound, window, peak memory and libraries after some play; CPU if played to end."""
     args = bench.args
     result = {}
     run = bench.start(program, program.play(bench.fixtures.song), window=program.gui)
-    server_before = bench.server_cpu()
     try:
         on = run.wait_for("sound_on", 30)
         if on is None:
@@ -69,8 +73,11 @@ def measure_play(bench, program, to_end):
         if run.alive():
             result["rss_mb"] = run.peak_rss_mb()
             result["libraries"] = run.shared_libraries()
-        if not to_end:
+        if not to_end or not stop_listening(run):
             return result
+        # The server's CPU from here to the end of the song, per minute of it.
+        server_before = bench.server_cpu()
+        since = time.monotonic()
         cpu = None
         if program.exits_at_end:
             ended = run.wait_for("exit", args.song_seconds + 60)
@@ -80,38 +87,20 @@ def measure_play(bench, program, to_end):
             # A player that loops (the player's loop-all is on at its first start) goes on into
             # the second pass without a pause: its CPU is read once the song has played through.
             through = float(on[0]) / 1000 + args.song_seconds + 0.5
-            off = run.wait_for("sound_off", through - (time.monotonic() - run.started))
-            if run.alive() and (off is None or float(off[0]) > 1000 * args.song_seconds * 0.9):
+            time.sleep(max(0.0, through - (time.monotonic() - run.started)))
+            if run.alive():
                 cpu = run.cpu_seconds()
-            else:
-                log(f"  {program.name}: the file did not play to its end")
         server_after = bench.server_cpu()
+        server_seconds = time.monotonic() - since
         if cpu is not None:
-            per_minute = 60 / args.song_seconds
-            result["cpu_per_min"] = cpu * per_minute
-            if server_before is not None and server_after is not None:
-                server = (server_after - server_before) * per_minute - bench.server_base
+            result["cpu_per_min"] = cpu * 60 / args.song_seconds
+            if server_before is not None and server_after is not None and server_seconds > 1:
+                server = (server_after - server_before) * 60 / server_seconds
                 result["server_cpu_per_min"] = server
-                result["total_cpu_per_min"] = cpu * per_minute + server
+                result["total_cpu_per_min"] = result["cpu_per_min"] + server
         return result
     finally:
         run.stop()
-
-
-def measure_server_base(bench, seconds):
-    """The sound server's CPU s per minute while the probe captures and nothing plays: its part
-    of what the server does during every play measure, taken off the programs' figures."""
-    run = Run(bench.probe, ["sleep", str(seconds)], bench.scratch_home)
-    before = bench.server_cpu()
-    try:
-        if run.wait_for("exit", seconds + 30) is None:
-            return None
-        after = bench.server_cpu()
-    finally:
-        run.stop()
-    if before is None or after is None:
-        return None
-    return (after - before) * 60 / seconds
 
 
 def measure_big_list(bench, program):
@@ -232,10 +221,8 @@ def measure_paused(bench, program):
             if not program.pause(run) or run.wait_for("sound_off", 5) is None:
                 log(f"  {program.name}: could not pause it from outside")
                 return result
-            # The probe's short reads keep the sound server busy: they end before the count, as
-            # for a program started paused, which is never listened to.
-            run.proc.send_signal(signal.SIGUSR1)
-            if run.wait_for("capture_closed", 5) is None:
+            # As for a program started paused, which is never listened to.
+            if not stop_listening(run):
                 log(f"  {program.name}: the probe did not stop listening")
                 return result
         count_wakeups(bench, run, result, "paused_wakeups")
@@ -247,6 +234,11 @@ def measure_paused(bench, program):
 def warm_up(bench, program):
     """One discarded start that plays the song, ended as a user would end it; the home it
     leaves is the one every measured start begins with."""
+    for inside, text in program.settings.items():
+        path = os.path.join(program.home.path, inside)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w") as f:
+            f.write(text)
     run = Run(bench.probe, program.play(bench.fixtures.song), program.home, window=program.gui,
               env=program.env)
     try:
