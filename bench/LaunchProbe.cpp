@@ -1,5 +1,6 @@
-// Starts one program and tells, as it happens, when its first top-level window is mapped on the
-// X display and when sound starts and stops on a PulseAudio source (a null sink's monitor).
+// Starts one program and tells, as it happens, when its first top-level window is shown on the
+// X display, when that window first answers, and when sound starts and stops on a PulseAudio
+// source (a null sink's monitor).
 // Every time is in milliseconds since the moment just before the program was started, so that
 // start-up times of different programs compare directly. Used by the desktop benchmark.
 //
@@ -8,12 +9,17 @@
 //
 // Lines on standard output, each flushed at once:
 //   pid PID                   the program has been started
-//   window MS WID             its first top-level window (by _NET_WM_PID) was mapped
+//   window MS WID             its first top-level window (by _NET_WM_PID) became viewable
+//   answer MS                 that window answered a _NET_WM_PING (not for a program without it)
 //   sound_on MS               the first sample above the threshold after silence
 //   sound_off MS              the last sample above the threshold, once silence lasted --quiet-ms
+//   capture_closed            the sound source is no longer read (after SIGUSR1 to the probe)
 //   exit STATUS CPU_S MAXRSS_KB  the program ended (status as waitpid gives it; CPU user + system)
+// SIGUSR1 ends the reading of the source while the program goes on, so that the sound server's
+// work for the probe's own short reads stops too (a measure of the server's quiet wakeups).
 // Each captured frame is dated on the sample clock of the capture (see readBlock), so what the
 // capture stream buffers does not count; the source's own small delay counts alike for all.
+#include <pthread.h>
 #include <pulse/error.h>
 #include <pulse/simple.h>
 #include <signal.h>
@@ -193,6 +199,9 @@ class SoundWatch {
             std::fclose(record_);
             record_ = nullptr;
         }
+        pa_simple_free(stream_);
+        stream_ = nullptr;
+        report("capture_closed");
     }
 
   private:
@@ -251,7 +260,12 @@ class SoundWatch {
     std::FILE* record_ = nullptr;
 };
 
-// Watches the X display for the first window of the started program being mapped.
+// Watches the X display for the started program's first top-level window being shown, and then
+// for its first answer. With a reparenting window manager the program's window is mapped inside
+// the manager's frame, so it counts as shown once it is viewable (it and its frame mapped), which
+// reads the same with or without a manager. The answer is the program's reply to a
+// _NET_WM_PING sent the moment the window is shown: the reply leaves from its event loop, so it
+// tells when the window would answer a click.
 class WindowWatch {
   public:
     bool open() {
@@ -262,40 +276,124 @@ class WindowWatch {
         }
         const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
         root_ = screen->root;
-        const std::uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        // Qt sends its ping replies to the root's structure listeners, GTK to its substructure's.
+        const std::uint32_t mask =
+            XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
         xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &mask);
-        const char name[] = "_NET_WM_PID";
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-            connection_, xcb_intern_atom(connection_, 0, sizeof name - 1, name), nullptr);
-        if (reply == nullptr) {
-            return false;
-        }
-        pidAtom_ = reply->atom;
-        std::free(reply);
+        pidAtom_ = atom("_NET_WM_PID");
+        protocolsAtom_ = atom("WM_PROTOCOLS");
+        pingAtom_ = atom("_NET_WM_PING");
         xcb_flush(connection_);
-        return true;
+        return pidAtom_ != 0 && protocolsAtom_ != 0 && pingAtom_ != 0;
     }
 
     void run() {
         while (xcb_generic_event_t* event = xcb_wait_for_event(connection_)) {
             const Clock::time_point at = Clock::now();
-            const bool mapped = (event->response_type & 0x7f) == XCB_MAP_NOTIFY;
-            xcb_window_t window = 0;
-            bool overrideRedirect = false;
-            if (mapped) {
-                const auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
-                window = map->window;
-                overrideRedirect = map->override_redirect != 0;
+            const int type = event->response_type & 0x7f;
+            if (type == XCB_CREATE_NOTIFY) {
+                const auto* created = reinterpret_cast<xcb_create_notify_event_t*>(event);
+                if (created->parent == root_ && created->override_redirect == 0) {
+                    follow(created->window);
+                }
             }
+            const bool answered = type == XCB_CLIENT_MESSAGE && isPingReply(event);
             std::free(event);
-            if (mapped && !overrideRedirect && ownerOf(window) == childPid.load()) {
-                report("window %.1f 0x%x", msSinceStart(at), window);
+            if (answered) {
+                report("answer %.1f", msSinceStart(at));
                 return;
+            }
+            if (shown_ == 0 && (type == XCB_MAP_NOTIFY || type == XCB_REPARENT_NOTIFY ||
+                                type == XCB_CREATE_NOTIFY)) {
+                shown_ = findShown();
+                if (shown_ != 0) {
+                    report("window %.1f 0x%x", msSinceStart(at), shown_);
+                    if (!ping(shown_)) {
+                        return;
+                    }
+                }
             }
         }
     }
 
   private:
+    xcb_atom_t atom(const char* name) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            connection_,
+            xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+            nullptr);
+        const xcb_atom_t result = reply != nullptr ? reply->atom : 0;
+        std::free(reply);
+        return result;
+    }
+
+    // A window made on the root: its own map events come to us even once a window manager
+    // has put it into a frame, where the root no longer sees them.
+    void follow(xcb_window_t window) {
+        const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_change_window_attributes(connection_, window, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(connection_);
+        followed_.push_back(window);
+    }
+
+    xcb_window_t findShown() {
+        for (const xcb_window_t window : followed_) {
+            if (ownerOf(window) != childPid.load()) {
+                continue;
+            }
+            xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+                connection_, xcb_get_window_attributes(connection_, window), nullptr);
+            const bool viewable = attributes != nullptr && attributes->override_redirect == 0 &&
+                                  attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+            std::free(attributes);
+            if (viewable) {
+                return window;
+            }
+        }
+        return 0;
+    }
+
+    bool ping(xcb_window_t window) {
+        if (!speaksPing(window)) {
+            return false;
+        }
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = protocolsAtom_;
+        message.data.data32[0] = pingAtom_;
+        message.data.data32[1] = kPingStamp;
+        message.data.data32[2] = window;
+        xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char*>(&message));
+        xcb_flush(connection_);
+        return true;
+    }
+
+    bool speaksPing(xcb_window_t window) {
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            connection_,
+            xcb_get_property(connection_, 0, window, protocolsAtom_, XCB_ATOM_ATOM, 0, 32),
+            nullptr);
+        bool found = false;
+        if (reply != nullptr) {
+            const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+            const int count = xcb_get_property_value_length(reply) / 4;
+            found = std::find(atoms, atoms + count, pingAtom_) != atoms + count;
+        }
+        std::free(reply);
+        return found;
+    }
+
+    // The program sends the ping back to the root window, where the window manager sees it too.
+    bool isPingReply(const xcb_generic_event_t* event) const {
+        const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event);
+        return shown_ != 0 && message->type == protocolsAtom_ && message->format == 32 &&
+               message->data.data32[0] == pingAtom_ && message->data.data32[1] == kPingStamp &&
+               message->data.data32[2] == shown_;
+    }
+
     pid_t ownerOf(xcb_window_t window) {
         xcb_get_property_reply_t* reply = xcb_get_property_reply(
             connection_,
@@ -308,15 +406,35 @@ class WindowWatch {
         return pid;
     }
 
+    // Not a server time any window manager would use for its own pings.
+    static constexpr std::uint32_t kPingStamp = 0x5846'5042;
+
     xcb_connection_t* connection_ = nullptr;
     xcb_window_t root_ = 0;
     xcb_atom_t pidAtom_ = 0;
+    xcb_atom_t protocolsAtom_ = 0;
+    xcb_atom_t pingAtom_ = 0;
+    std::vector<xcb_window_t> followed_;
+    xcb_window_t shown_ = 0;
 };
 
 }  // namespace
 
+void onStopCapture(int /*signal*/) {
+    stopCapture = true;
+}
+
 int main(int argc, char** argv) {
     const Options options = parseOptions(argc, argv);
+    // Only the main thread takes SIGUSR1 (the threads started from here on inherit the blocked
+    // mask), so that the sound server's client threads never see it interrupt them.
+    sigset_t stopSignal;
+    sigemptyset(&stopSignal);
+    sigaddset(&stopSignal, SIGUSR1);
+    struct sigaction action {};
+    action.sa_handler = onStopCapture;
+    sigaction(SIGUSR1, &action, nullptr);
+    pthread_sigmask(SIG_BLOCK, &stopSignal, nullptr);
     SoundWatch sound(options);
     WindowWatch windows;
     if (!options.source.empty() && (!sound.open() || !sound.settle())) {
@@ -333,6 +451,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (pid == 0) {
+        pthread_sigmask(SIG_UNBLOCK, &stopSignal, nullptr);
+        signal(SIGUSR1, SIG_DFL);
         execvp(options.command[0], options.command.data());
         std::perror(options.command[0]);
         _exit(127);
@@ -348,6 +468,7 @@ int main(int argc, char** argv) {
         std::thread([&windows] { windows.run(); }).detach();
     }
 
+    pthread_sigmask(SIG_UNBLOCK, &stopSignal, nullptr);
     int status = 0;
     rusage usage{};
     while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {

@@ -17,8 +17,9 @@ packages=(
   ffmpeg
 )
 if [[ "${1:-}" == "--bench" || "${1:-}" == "--all" ]]; then
-  # audacious and qmmp are optional peers of the desktop benchmark.
-  packages+=(mpg123 mpv time xdotool x11-utils dbus audacious qmmp)
+  # audacious and qmmp are optional peers of the desktop benchmark; openbox is the window
+  # manager of its private display.
+  packages+=(mpg123 mpv time xdotool x11-utils dbus audacious qmmp openbox)
 fi
 if [[ "${1:-}" == "--fuzz" || "${1:-}" == "--all" ]]; then
   packages+=(clang-14 libclang-rt-14-dev)
