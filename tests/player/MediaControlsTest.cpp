@@ -118,11 +118,9 @@ class MediaControlsTest : public testsupport::MainWindowTest {
         return client_->call(message, QDBus::BlockWithGui, 10000);
     }
 
+    // A command that must be taken; it has run when this returns (see errorOf()).
     void command(const QString& method, const QVariantList& arguments = {}) {
-        const QDBusMessage reply =
-            call(QString::fromLatin1(MprisService::kPlayerInterface), method, arguments);
-        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << method.toStdString();
-        pump(100);
+        EXPECT_EQ(errorOf(method, arguments), QString()) << method.toStdString();
     }
 
     // The error a call is answered; empty when it was taken. The command it stands for has run
@@ -151,14 +149,6 @@ class MediaControlsTest : public testsupport::MainWindowTest {
     qlonglong position() { return get("Position").toLongLong(); }
     QVariantMap metadata() { return qdbus_cast<QVariantMap>(get("Metadata")); }
 
-    static void pump(int ms) {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < ms) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            QThread::msleep(5);
-        }
-    }
     static bool pumpUntil(const std::function<bool()>& done, int deadlineMs = 20000) {
         QElapsedTimer clock;
         clock.start();
@@ -362,9 +352,15 @@ TEST_F(MediaControlsTest, PauseAndPlayRunTheTransportRoutines) {
     EXPECT_TRUE(window->meplay1->isEnabled());
     EXPECT_FALSE(window->meplay2->isEnabled());
     EXPECT_EQ(status(), "Paused");
+    // Once the engine has stopped, every answer gives the same position.
+    ASSERT_TRUE(pumpUntil([&] {
+        int error = 0;
+        return !player.device().isPlaying(error);
+    }));
     const qlonglong stoppedAt = position();
-    pump(300);
-    EXPECT_EQ(position(), stoppedAt);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(position(), stoppedAt);
+    }
 
     command("Play");
     EXPECT_FALSE(window->meplay1->isEnabled());
@@ -406,14 +402,12 @@ TEST_F(MediaControlsTest, DisabledCommandsDoNothing) {
     // While the playlist window is open the main window takes no input, nor from the desktop;
     // the desktop sees it playing on, with nothing to press.
     window->setEnabled(false);
-    pump(100);
-    EXPECT_FALSE(get("CanPause").toBool());
+    ASSERT_TRUE(pumpUntil([&] { return !get("CanPause").toBool(); }));
     EXPECT_EQ(errorOf("Pause"), QString::fromLatin1(desktop::kBusyError));
     EXPECT_FALSE(model().paused());
     EXPECT_EQ(status(), "Playing");
     window->setEnabled(true);
-    pump(100);
-    EXPECT_TRUE(get("CanPause").toBool());
+    ASSERT_TRUE(pumpUntil([&] { return get("CanPause").toBool(); }));
     command("Pause");
     EXPECT_TRUE(model().paused());
 }
