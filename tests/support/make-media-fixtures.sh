@@ -14,6 +14,8 @@ right=(-f lavfi -i "sine=frequency=1000:duration=1.5:sample_rate=44100")
 tones=("${left[@]}" "${right[@]}" -filter_complex "[0][1]amerge=inputs=2[a]" -map "[a]")
 
 ff "${tones[@]}" -c:a pcm_s16le "$tmp/stereo.wav"
+# No tags of its own: tests write theirs into it.
+ff "${tones[@]}" -c:a flac -map_metadata -1 -fflags +bitexact "$tmp/stereo.flac"
 ff "${left[@]}" -c:a pcm_s16le "$tmp/mono.wav"
 ff "${left[@]}" -c:a libmp3lame -b:a 64k "$tmp/mono.mp3"
 ff "${tones[@]}" -c:a libmp3lame -b:a 128k "$tmp/cbr.mp3"
