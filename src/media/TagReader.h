@@ -28,7 +28,7 @@ FileTags readMpegTags(const std::string& path);
 // any other file by what FFmpeg finds in its container, through `ffmpeg` (which loads its
 // module then, if it has not yet). Empty for a file that has none or cannot be read.
 FileTags readFileTags(const std::string& path, FfmpegModule& ffmpeg);
-// The same through the process's own module for tags, used from one thread at a time.
+// The same through a module of its own, kept loaded for the rest of the process once needed.
 FileTags readFileTags(const std::string& path);
 
 }  // namespace media

@@ -94,6 +94,12 @@ TEST(TagReaderTest, FilesThatAreNoMp3HaveNoTags) {
         const media::FileTags tags = media::readMpegTags(path);
         EXPECT_TRUE(tags.title.empty() && tags.picture.empty()) << path;
     }
+    // Nor is FFmpeg given what is no regular file.
+    media::FfmpegModule ffmpeg;
+    for (const std::string& path : {folder.file("missing.wav"), folder.path(), fifo}) {
+        EXPECT_TRUE(media::readFileTags(path, ffmpeg).title.empty()) << path;
+    }
+    EXPECT_FALSE(ffmpeg.triedLoading());
 }
 
 // Other formats are read through the FFmpeg module, which an MP3 file never loads; what the
