@@ -137,6 +137,13 @@ TEST(TagReaderTest, OtherFormatsAreReadThroughTheModule) {
         {"a picture larger than kept",
          flacWith(flac, {{kFlacPicture, flacPicture(3, "image/png", hugePicture)}}),
          {}},
+        {"MP4 with atoms and a cover",
+         readAll(mediatest::fixture("tagged.m4a")),
+         {"Mp4 title", "Mp4 artist", "Mp4 album", "5/9", readAll(mediatest::fixture("picture.png")),
+          ""}},
+        {"Ogg with the sound stream's comments",
+         readAll(mediatest::fixture("tagged.ogg")),
+         {"Ogg title", "Ogg artist", "", "6", "", ""}},
         {"no tags", wav, {}},
         {"no media at all", std::string(4096, 'z'), {}},
     };
