@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
-"""Next from the desktop, as a media key sends it: the time from the media-player interface's
-Next call to the new file's metadata on the session bus and to the new file's first sound at the
-sink, and the silence between two files of a list played through. Runs the real player on a
+"""Next and Previous from the desktop, as media keys send them: the time from the media-player
+interface's Next or Previous call to the new file's metadata on the session bus and to the new
+file's first sound at the sink, and the silence between two files of a list played through.
+Previous closes the file in play and opens the list's entry before it; Next moves the file to its
+end, which the player treats as the end of the file. Runs the real player on a
 private PulseAudio null sink and a private session bus; see run-next-benchmark.sh.
 
 Both times are upper bounds: the clock starts before dbus-send is started, and a sound counts
@@ -210,7 +212,8 @@ def main():
 
     sink = Sink()
     bus = Bus()
-    results = {"metadata": [], "sound": []}
+    commands = {"Next": 1, "Previous": -1}
+    results = {command: {"metadata": [], "sound": []} for command in commands}
     gap = None
     try:
         # The gap: two short files of a list played through.
@@ -233,26 +236,30 @@ def main():
         if bus.wait_text(entries[1][1], timeout=60) is None:
             log("the list did not move on to its second file")
             return 1
+        # Rounds of each command take turns, so that both meet the machine alike.
         playing = 1
         for _ in range(args.rounds):
-            time.sleep(1.0)
-            target = (playing + 1) % len(entries)
-            _, name, level = entries[target]
-            low, high = (level * 0.9, 1.0) if level == LEVEL_B else (level * 0.9, level * 1.1)
-            sink.drain()
-            bus.drain()
-            start = time.monotonic()
-            call("Next")
-            meta = bus.wait_text(name)
-            sound = sink.wait_level(low, high, start)
-            if meta is None or sound is None:
-                log(f"round lost: metadata {meta}, sound {sound}")
-                return 1
-            results["metadata"].append((meta - start) * 1000)
-            results["sound"].append((sound - start) * 1000)
-            log(f"  Next to {name}: metadata {results['metadata'][-1]:.1f} ms, "
-                f"sound {results['sound'][-1]:.1f} ms")
-            playing = target
+            for command, step in commands.items():
+                time.sleep(1.0)
+                target = (playing + step) % len(entries)
+                _, name, level = entries[target]
+                low, high = ((level * 0.9, 1.0) if level == LEVEL_B
+                             else (level * 0.9, level * 1.1))
+                sink.drain()
+                bus.drain()
+                start = time.monotonic()
+                call(command)
+                meta = bus.wait_text(name)
+                sound = sink.wait_level(low, high, start)
+                if meta is None or sound is None:
+                    log(f"{command} round lost: metadata {meta}, sound {sound}")
+                    return 1
+                times = results[command]
+                times["metadata"].append((meta - start) * 1000)
+                times["sound"].append((sound - start) * 1000)
+                log(f"  {command} to {name}: metadata {times['metadata'][-1]:.1f} ms, "
+                    f"sound {times['sound'][-1]:.1f} ms")
+                playing = target
         player.terminate()
         player.wait()
     finally:
@@ -260,14 +267,15 @@ def main():
         sink.stop()
         shutil.rmtree(folder, ignore_errors=True)
 
-    print(f"player {args.player}, {len(results['sound'])} rounds: median (lowest .. highest)")
-    for key, label in (("metadata", "Next -> new metadata on the bus"),
-                       ("sound", "Next -> new file heard at the sink")):
-        values = sorted(results[key])
-        if values:
-            print(f"{label:40} {statistics.median(values):8.1f} ms  "
-                  f"({values[0]:.1f} .. {values[-1]:.1f})")
-    print(f"{'silence between two files of a list':40} "
+    print(f"player {args.player}, {args.rounds} rounds of each: median (lowest .. highest)")
+    for command in commands:
+        for key, label in (("metadata", "new metadata on the bus"),
+                           ("sound", "new file heard at the sink")):
+            values = sorted(results[command][key])
+            if values:
+                print(f"{command + ' -> ' + label:44} {statistics.median(values):8.1f} ms  "
+                      f"({values[0]:.1f} .. {values[-1]:.1f})")
+    print(f"{'silence between two files of a list':44} "
           + (f"{gap:8.2f} ms" if gap is not None else "not measured"))
     return 0
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Next from the desktop: from the media-player interface's Next to the new metadata and to the
-# new file's first sound, and the silence between two files of a list, with the real player on a
-# private PulseAudio null sink and a private session bus. Prints the medians.
+# Next and Previous from the desktop: from the media-player interface's Next or Previous to the
+# new metadata and to the new file's first sound, and the silence between two files of a list,
+# with the real player on a private PulseAudio null sink and a private session bus. Prints the
+# medians.
 #
 # Usage: bench/run-next-benchmark.sh [PLAYER] [--rounds N]
 # PLAYER defaults to build/release/src/app/xingfan-player (built first when it is the default).

@@ -15,9 +15,17 @@ seed() {  # seed TARGET FILE
 for f in cbr.mp3 vbr.mp3 mono.mp3 truncated.mp3 stitched.mp3 stitched-head.mp3; do
   seed mp3_fuzz "$f"
 done
-for f in stereo.wav mono.wav movie.avi cbr.mp3 picture.png; do
+for f in stereo.wav stereo.flac mono.wav movie.avi cbr.mp3 picture.png tagged.m4a tagged.ogg; do
   seed ffmpeg_fuzz "$f"
 done
+# More tags for the tag entry: a WAV file with an INFO list, a FLAC file with comments.
+printf 'RIFF\x42\0\0\0WAVEfmt \x10\0\0\0\x01\0\x02\0\x40\x1f\0\0\0\x7d\0\0\x04\0\x10\0LIST\x12\0\0\0INFOINAM\x06\0\0\0Title\0data\x04\0\0\0\0\0\0\0' \
+  > "$out/ffmpeg_fuzz/info.wav"
+{
+  printf 'fLaC'
+  head -c 42 "$fixtures/stereo.flac" | tail -c 38
+  printf '\x84\0\0\x1a\x04\0\0\0test\x01\0\0\0\x0a\0\0\0TITLE=Song'
+} > "$out/ffmpeg_fuzz/comments.flac"
 # Every input a target ever found a fault with.
 for f in "$here"/../tests/media/findings/*; do
   cp "$f" "$out/mp3_fuzz/"

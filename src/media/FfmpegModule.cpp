@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "media/ModuleFile.h"
@@ -15,6 +16,37 @@ namespace media {
 namespace {
 
 constexpr const char* kModuleFile = "xingfan-ffmpeg.so";
+
+// Takes what the module hands over, bounded again: the module may be older or newer than we are.
+void takeTag(void* context, int field, const char* bytes, std::size_t size) {
+    auto& tags = *static_cast<FileTags*>(context);
+    if (bytes == nullptr) {
+        return;
+    }
+    if (field == kModuleTagPicture) {
+        if (size <= kMaxPictureBytes) {
+            tags.picture.assign(bytes, size);
+        }
+        return;
+    }
+    std::string text(bytes, strnlen(bytes, std::min(size, kMaxTagTextBytes)));
+    switch (field) {
+        case kModuleTagTitle:
+            tags.title = std::move(text);
+            break;
+        case kModuleTagArtist:
+            tags.artist = std::move(text);
+            break;
+        case kModuleTagAlbum:
+            tags.album = std::move(text);
+            break;
+        case kModuleTagTrack:
+            tags.track = std::move(text);
+            break;
+        default:
+            break;
+    }
+}
 
 }  // namespace
 
@@ -77,6 +109,7 @@ bool FfmpegModule::load() {
         }
         entry_ = reinterpret_cast<DecoderModuleEntry>(::dlsym(module, kDecoderModuleEntry));
         if (entry_ != nullptr) {
+            tagsEntry_ = reinterpret_cast<TagModuleEntry>(::dlsym(module, kTagModuleEntry));
             if (!reasons.empty()) {
                 std::fprintf(stderr, "xingfan-player: FFmpeg decoder loaded from %s (%s)\n",
                              place.c_str(), reasons.c_str());
@@ -103,6 +136,11 @@ std::unique_ptr<AudioDecoder> FfmpegModule::makeDecoder() {
         loadError_ = "the FFmpeg decoder module was built for another version of the player";
     }
     return decoder;
+}
+
+bool FfmpegModule::readTags(const FileHandle& file, FileTags& tags) {
+    return load() && tagsEntry_ != nullptr &&
+           tagsEntry_(kTagModuleVersion, file.fd(), file.size(), &tags, &takeTag) == 0;
 }
 
 }  // namespace media

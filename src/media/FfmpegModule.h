@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "media/AudioDecoder.h"
+#include "media/ModuleTags.h"
 
 namespace media {
 
@@ -22,6 +23,11 @@ class FfmpegModule {
     // A new FFmpeg decoder, or null when the module cannot be loaded (reason in loadError()).
     std::unique_ptr<AudioDecoder> makeDecoder();
     const std::string& loadError() const { return loadError_; }
+    // Adds the tags of the container of `file` to `tags`; false when the module cannot be
+    // loaded, has no tag entry, or cannot read the container.
+    bool readTags(const FileHandle& file, FileTags& tags);
+    // Whether the module has been looked for.
+    bool triedLoading() const { return tried_; }
 
     // XINGFAN_FFMPEG_MODULE alone when set; else locationsFor() the running executable.
     static std::vector<std::string> defaultLocations();
@@ -34,6 +40,8 @@ class FfmpegModule {
 
     std::vector<std::string> candidates_;
     DecoderModuleEntry entry_ = nullptr;
+    // Null for a module that reads no tags.
+    TagModuleEntry tagsEntry_ = nullptr;
     bool tried_ = false;
     std::string loadError_;
 };

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "media/FfmpegModule.h"
 #include "media/MediaDevice.h"
 #include "media/MediaFile.h"
 #include "media/MpegSniffer.h"
@@ -84,15 +85,9 @@ void readVersion1(const mpg123_id3v1& tag, FileTags& tags) {
     }
 }
 
-}  // namespace
-
-FileTags readMpegTags(const std::string& path) {
+// The ID3 tags of `file`, which holds MPEG audio.
+FileTags readId3(const FileHandle& file) {
     FileTags tags;
-    FileHandle file;
-    std::string why;
-    if (openMediaFile(path, file, why) != kOk || !findMpegAudio(file)) {
-        return tags;
-    }
     static std::once_flag initialised;
     std::call_once(initialised, [] { mpg123_init(); });
     int code = MPG123_OK;
@@ -125,6 +120,41 @@ FileTags readMpegTags(const std::string& path) {
     mpg123_close(handle);
     mpg123_delete(handle);
     return tags;
+}
+
+}  // namespace
+
+FileTags readMpegTags(const std::string& path) {
+    FileHandle file;
+    std::string why;
+    if (openMediaFile(path, file, why) != kOk || !findMpegAudio(file)) {
+        return {};
+    }
+    return readId3(file);
+}
+
+FileTags readFileTags(const std::string& path, FfmpegModule& ffmpeg) {
+    FileHandle file;
+    std::string why;
+    if (openMediaFile(path, file, why) != kOk) {
+        return {};
+    }
+    // The same test that gives an MPEG file to libmpg123 to play: its tags are ID3's.
+    if (findMpegAudio(file)) {
+        return readId3(file);
+    }
+    FileTags tags;
+    if (!ffmpeg.readTags(file, tags)) {
+        return {};
+    }
+    return tags;
+}
+
+FileTags readFileTags(const std::string& path) {
+    static std::mutex lock;
+    const std::lock_guard<std::mutex> hold(lock);
+    static FfmpegModule ffmpeg;
+    return readFileTags(path, ffmpeg);
 }
 
 }  // namespace media

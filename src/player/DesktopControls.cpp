@@ -117,7 +117,7 @@ desktop::TrackTags DesktopControls::tags(const QByteArray& fileName) const {
     if (name.startsWith(' ') && !QFile::exists(QFile::decodeName(name))) {
         name = name.trimmed();
     }
-    const media::FileTags found = media::readMpegTags(name.toStdString());
+    const media::FileTags found = media::readFileTags(name.toStdString());
     desktop::TrackTags tags;
     tags.title = desktop::tagText(QByteArray::fromStdString(found.title));
     tags.artist = desktop::tagText(QByteArray::fromStdString(found.artist));

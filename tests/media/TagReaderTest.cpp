@@ -4,9 +4,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "media/FfmpegModule.h"
 #include "media/TagReader.h"
 #include "support/Id3Fixture.h"
 #include "support/MediaFixtures.h"
+#include "support/TagFixtures.h"
 
 namespace {
 
@@ -92,6 +94,78 @@ TEST(TagReaderTest, FilesThatAreNoMp3HaveNoTags) {
         const media::FileTags tags = media::readMpegTags(path);
         EXPECT_TRUE(tags.title.empty() && tags.picture.empty()) << path;
     }
+    // Nor is FFmpeg given what is no regular file.
+    media::FfmpegModule ffmpeg;
+    for (const std::string& path : {folder.file("missing.wav"), folder.path(), fifo}) {
+        EXPECT_TRUE(media::readFileTags(path, ffmpeg).title.empty()) << path;
+    }
+    EXPECT_FALSE(ffmpeg.triedLoading());
+}
+
+// Other formats are read through the FFmpeg module, which an MP3 file never loads; what the
+// module hands over keeps its bounds.
+TEST(TagReaderTest, OtherFormatsAreReadThroughTheModule) {
+    const std::string wav = mediatest::toneWav(8000, 800, 440, 440);
+    const std::string flac = readAll(mediatest::fixture("stereo.flac"));
+    ASSERT_FALSE(flac.empty());
+    // Two bytes and then three-byte characters: the limit falls inside one of them.
+    const std::string chinese = [] {
+        std::string text = "xx";
+        for (int i = 0; i < 600; ++i) {
+            text += "我";
+        }
+        return text;
+    }();
+    const std::string hugePicture =
+        std::string("\x89PNG\r\n\x1A\n", 8) + std::string(media::kMaxPictureBytes, 'p');
+    struct Case {
+        const char* what;
+        std::string bytes;
+        media::FileTags expected;
+    };
+    const Case cases[] = {
+        {"WAV with an INFO list",
+         wavWith(wav, riffInfo({{"INAM", "Title"}, {"IART", "Artist"}, {"ITRK", "3/12"}})),
+         {"Title", "Artist", "", "3/12", "", ""}},
+        {"FLAC with comments and a picture",
+         flacWith(flac, {{kFlacComments, vorbisComments({"ALBUM=Album", "ALBUMARTIST=Band"})},
+                         {kFlacPicture, flacPicture(3, "image/png", kPng)}}),
+         {"", "Band", "Album", "", kPng, ""}},
+        {"a title cut before the character at the limit",
+         flacWith(flac, {{kFlacComments, vorbisComments({"TITLE=" + chinese})}}),
+         {chinese.substr(0, media::kMaxTagTextBytes - 2), "", "", "", "", ""}},
+        {"a picture larger than kept",
+         flacWith(flac, {{kFlacPicture, flacPicture(3, "image/png", hugePicture)}}),
+         {}},
+        {"MP4 with atoms and a cover",
+         readAll(mediatest::fixture("tagged.m4a")),
+         {"Mp4 title", "Mp4 artist", "Mp4 album", "5/9", readAll(mediatest::fixture("picture.png")),
+          ""}},
+        {"Ogg with the sound stream's comments",
+         readAll(mediatest::fixture("tagged.ogg")),
+         {"Ogg title", "Ogg artist", "", "6", "", ""}},
+        {"no tags", wav, {}},
+        {"no media at all", std::string(4096, 'z'), {}},
+    };
+    mediatest::TempDir folder;
+    media::FfmpegModule ffmpeg;
+    const std::string mp3 = folder.file("song.mp3");
+    mediatest::writeFile(mp3, id3v2({id3Text("TIT2", "Mp3")}) + sound());
+    EXPECT_EQ(media::readFileTags(mp3, ffmpeg).title, "Mp3");
+    EXPECT_FALSE(ffmpeg.triedLoading()) << "an MP3 file's tags need no FFmpeg";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = folder.file("song");
+        mediatest::writeFile(path, c.bytes);
+        const media::FileTags tags = media::readFileTags(path, ffmpeg);
+        EXPECT_EQ(tags.title, c.expected.title);
+        EXPECT_EQ(tags.artist, c.expected.artist);
+        EXPECT_EQ(tags.album, c.expected.album);
+        EXPECT_EQ(tags.track, c.expected.track);
+        EXPECT_EQ(tags.picture, c.expected.picture);
+    }
+    EXPECT_TRUE(ffmpeg.triedLoading());
+    EXPECT_EQ(ffmpeg.loadError(), "");
 }
 
 }  // namespace

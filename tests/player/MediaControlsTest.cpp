@@ -7,6 +7,7 @@
 #include <QDBusObjectPath>
 #include <QDBusReply>
 #include <QDBusVariant>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -26,6 +27,7 @@
 #include "support/Id3Fixture.h"
 #include "support/MainWindowRig.h"
 #include "support/PrivateSessionBus.h"
+#include "support/TagFixtures.h"
 
 // The main window on a session bus of the test's own, driven and read as the desktop's media
 // keys and sound controls drive and read it, with the real engine playing generated MP3 files.
@@ -72,6 +74,15 @@ class MediaControlsTest : public testsupport::MainWindowTest {
             ASSERT_TRUE(ffmpeg.waitForFinished(60000));
             ASSERT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().toStdString();
         }
+        // Without tags of their own: the tag cases write theirs into them.
+        for (const char* name : {"plain.wav", "plain.flac"}) {
+            QProcess ffmpeg;
+            ffmpeg.start("ffmpeg", {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+                                    "sine=frequency=440:duration=2", "-ac", "2", "-map_metadata",
+                                    "-1", "-fflags", "+bitexact", folder_->filePath(name)});
+            ASSERT_TRUE(ffmpeg.waitForFinished(60000));
+            ASSERT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().toStdString();
+        }
     }
     static void TearDownTestSuite() {
         delete folder_;
@@ -81,6 +92,11 @@ class MediaControlsTest : public testsupport::MainWindowTest {
     }
 
     static QString path(const char* name) { return folder_->filePath(QString(name) + ".mp3"); }
+    static std::string bytesOf(const QString& name) {
+        QFile in(name);
+        return in.open(QIODevice::ReadOnly) ? in.readAll().toStdString() : std::string();
+    }
+    static QString folderPath(const QString& name) { return folder_->filePath(name); }
     static QByteArray file(const char* name) { return QFile::encodeName(path(name)); }
 
     MediaControlsTest() : MainWindowTest(engineOptions()) {}
@@ -118,11 +134,9 @@ class MediaControlsTest : public testsupport::MainWindowTest {
         return client_->call(message, QDBus::BlockWithGui, 10000);
     }
 
+    // A command that must be taken; it has run when this returns (see errorOf()).
     void command(const QString& method, const QVariantList& arguments = {}) {
-        const QDBusMessage reply =
-            call(QString::fromLatin1(MprisService::kPlayerInterface), method, arguments);
-        EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << method.toStdString();
-        pump(100);
+        EXPECT_EQ(errorOf(method, arguments), QString()) << method.toStdString();
     }
 
     // The error a call is answered; empty when it was taken. The command it stands for has run
@@ -151,14 +165,6 @@ class MediaControlsTest : public testsupport::MainWindowTest {
     qlonglong position() { return get("Position").toLongLong(); }
     QVariantMap metadata() { return qdbus_cast<QVariantMap>(get("Metadata")); }
 
-    static void pump(int ms) {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < ms) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            QThread::msleep(5);
-        }
-    }
     static bool pumpUntil(const std::function<bool()>& done, int deadlineMs = 20000) {
         QElapsedTimer clock;
         clock.start();
@@ -314,38 +320,108 @@ TEST_F(MediaControlsTest, LoopStatusFollowsTheRepeatButtonAndTheLoopAllItem) {
     }
 }
 
-// Tags give the desktop title, artist, album, track and picture; the window shows the file's
+// Tags of every format give the desktop title, artist, album, track and picture, as valid and
+// bounded text; a file without them is shown by its short name. The window shows the file's
 // short name as before.
 TEST_F(MediaControlsTest, MetadataComesFromTheFilesTags) {
-    QFile plain(path("one"));
-    ASSERT_TRUE(plain.open(QIODevice::ReadOnly));
-    const std::string sound = testsupport::withoutId3v2(plain.readAll().toStdString());
+    using namespace testsupport;
+    const std::string mp3 = withoutId3v2(bytesOf(path("one")));
+    const std::string wav = bytesOf(folderPath("plain.wav"));
+    const std::string flac = bytesOf(folderPath("plain.flac"));
+    ASSERT_TRUE(!mp3.empty() && !wav.empty() && !flac.empty());
     const std::string png = std::string("\x89PNG\r\n\x1A\n", 8) + "cover";
-    const QString tagged = path("tagged");
-    QFile out(tagged);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    const std::string bytes =
-        testsupport::id3v2(
-            {testsupport::id3Text("TIT2", "标题 \x01"), testsupport::id3Text("TPE1", "Artist \xFF"),
-             testsupport::id3Text("TALB", "Album"), testsupport::id3Text("TRCK", "4/10"),
-             testsupport::id3Picture("image/png", 3, png)}) +
-        sound;
-    out.write(bytes.data(), qint64(bytes.size()));
-    out.close();
+    const std::string jpeg = "\xFF\xD8\xFF back";
+    // A third comment that claims more bytes than its block holds ends the comments there.
+    std::string brokenComments =
+        vorbisComments({"TITLE=" + std::string(5000, 'x'), "TRACKNUMBER=A1"}) +
+        littleEndian32(1000) + "ARTIST=lost";
+    brokenComments.replace(8, 4, littleEndian32(3));
+    struct Case {
+        const char* what;
+        const char* name;
+        std::string bytes;
+        QString title;
+        QStringList artist;
+        QString album;
+        int track;
+        std::string picture;
+    };
+    const Case cases[] = {
+        {"MP3 with ID3 tags",
+         "tagged.mp3",
+         id3v2({id3Text("TIT2", "标题 \x01"), id3Text("TPE1", "Artist \xFF"),
+                id3Text("TALB", "Album"), id3Text("TRCK", "4/10"),
+                id3Picture("image/png", 3, png)}) +
+             mp3,
+         QStringLiteral("标题"),
+         {"Artist \uFFFD"},
+         "Album",
+         4,
+         png},
+        {"WAV with an INFO list",
+         "info.wav",
+         wavWith(wav, riffInfo({{"INAM", "标题 \x01"},
+                                {"IART", "Artist \xFF"},
+                                {"IPRD", "Album"},
+                                {"ITRK", "3/12"}})),
+         QStringLiteral("标题"),
+         {"Artist \uFFFD"},
+         "Album",
+         3,
+         ""},
+        {"FLAC with comments and pictures",
+         "comments.flac",
+         flacWith(flac, {{kFlacComments, vorbisComments({"TITLE=Song", "ARTIST=Band",
+                                                         "ALBUM=Caf\xC3", "TRACKNUMBER=07"})},
+                         {kFlacPicture, flacPicture(4, "image/jpeg", jpeg)},
+                         {kFlacPicture, flacPicture(3, "image/png", png)}}),
+         "Song",
+         {"Band"},
+         "Caf\uFFFD",
+         7,
+         png},
+        {"no tags", "plain.wav", wav, "plain.wav", {}, {}, 0, ""},
+        {"damaged and overlong tags",
+         "damaged.flac",
+         flacWith(flac, {{kFlacComments, brokenComments},
+                         {kFlacPicture, flacPicture(3, "image/png", "not a picture")}}),
+         QString(desktop::kMaxTagCharacters, u'x'),
+         {},
+         {},
+         0,
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString name = folderPath(QString::fromLatin1("tags/") + c.name);
+        ASSERT_TRUE(QDir().mkpath(folderPath("tags")));
+        QFile out(name);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(c.bytes.data(), qint64(c.bytes.size()));
+        out.close();
 
-    chooseFiles({QFile::encodeName(tagged)});
-    model().openOne();
-    ASSERT_TRUE(pumpUntil([&] { return status() == "Playing"; }));
-    const QVariantMap map = metadata();
-    EXPECT_EQ(map.value("xesam:title").toString(), QStringLiteral("标题"));
-    EXPECT_EQ(map.value("xesam:artist").toStringList(), QStringList{"Artist \uFFFD"});
-    EXPECT_EQ(map.value("xesam:album").toString(), "Album");
-    EXPECT_EQ(map.value("xesam:trackNumber").toInt(), 4);
-    QFile art(QUrl(map.value("mpris:artUrl").toString()).toLocalFile());
-    ASSERT_TRUE(art.open(QIODevice::ReadOnly)) << art.fileName().toStdString();
-    EXPECT_EQ(art.readAll().toStdString(), png);
-    EXPECT_TRUE(art.fileName().startsWith(desktop::coverArtFolder()));
-    EXPECT_EQ(model().statusTexts().fileName, QStringLiteral("tagged.mp3"));
+        chooseFiles({QFile::encodeName(name)});
+        model().openOne();
+        const QString url = QUrl::fromLocalFile(name).toString();
+        ASSERT_TRUE(pumpUntil([&] {
+            return status() == "Playing" && metadata().value("xesam:url").toString() == url;
+        }));
+        const QVariantMap map = metadata();
+        EXPECT_EQ(map.value("xesam:title").toString(), c.title);
+        EXPECT_EQ(map.value("xesam:artist").toStringList(), c.artist);
+        EXPECT_EQ(map.value("xesam:album").toString(), c.album);
+        EXPECT_EQ(map.value("xesam:trackNumber").toInt(), c.track);
+        if (c.picture.empty()) {
+            EXPECT_FALSE(map.contains("mpris:artUrl"));
+        } else {
+            QFile art(QUrl(map.value("mpris:artUrl").toString()).toLocalFile());
+            ASSERT_TRUE(art.open(QIODevice::ReadOnly)) << art.fileName().toStdString();
+            EXPECT_EQ(art.readAll().toStdString(), c.picture);
+            EXPECT_TRUE(art.fileName().startsWith(desktop::coverArtFolder()));
+        }
+        EXPECT_EQ(model().statusTexts().fileName, QString::fromLatin1(c.name));
+        EXPECT_TRUE(messages().isEmpty());
+    }
 }
 
 TEST_F(MediaControlsTest, PauseAndPlayRunTheTransportRoutines) {
@@ -362,9 +438,15 @@ TEST_F(MediaControlsTest, PauseAndPlayRunTheTransportRoutines) {
     EXPECT_TRUE(window->meplay1->isEnabled());
     EXPECT_FALSE(window->meplay2->isEnabled());
     EXPECT_EQ(status(), "Paused");
+    // Once the engine has stopped, every answer gives the same position.
+    ASSERT_TRUE(pumpUntil([&] {
+        int error = 0;
+        return !player.device().isPlaying(error);
+    }));
     const qlonglong stoppedAt = position();
-    pump(300);
-    EXPECT_EQ(position(), stoppedAt);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(position(), stoppedAt);
+    }
 
     command("Play");
     EXPECT_FALSE(window->meplay1->isEnabled());
@@ -406,14 +488,12 @@ TEST_F(MediaControlsTest, DisabledCommandsDoNothing) {
     // While the playlist window is open the main window takes no input, nor from the desktop;
     // the desktop sees it playing on, with nothing to press.
     window->setEnabled(false);
-    pump(100);
-    EXPECT_FALSE(get("CanPause").toBool());
+    ASSERT_TRUE(pumpUntil([&] { return !get("CanPause").toBool(); }));
     EXPECT_EQ(errorOf("Pause"), QString::fromLatin1(desktop::kBusyError));
     EXPECT_FALSE(model().paused());
     EXPECT_EQ(status(), "Playing");
     window->setEnabled(true);
-    pump(100);
-    EXPECT_TRUE(get("CanPause").toBool());
+    ASSERT_TRUE(pumpUntil([&] { return get("CanPause").toBool(); }));
     command("Pause");
     EXPECT_TRUE(model().paused());
 }

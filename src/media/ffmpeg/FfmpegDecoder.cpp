@@ -167,7 +167,7 @@ int FfmpegDecoder::interruptRequested(void* self) {
     return static_cast<FfmpegDecoder*>(self)->probeBudgetSpent() ? 1 : 0;
 }
 
-int FfmpegDecoder::open(const FileHandle& file) {
+bool FfmpegDecoder::startProbing(const FileHandle& file) {
     release();
     file_ = file.duplicate();
     pending_.clear();
@@ -176,11 +176,32 @@ int FfmpegDecoder::open(const FileHandle& file) {
     resync_ = flushing_ = ended_ = false;
     if (!file_.valid()) {
         error_ = std::strerror(errno);
-        return kErrExtensionNotFound;
+        return false;
     }
     probeBytes_ = 0;
     probeCpuDeadlineNs_ = threadCpuNs() + kProbeCpuNs;
     probeWallDeadline_ = std::chrono::steady_clock::now() + kProbeWallTime;
+    return true;
+}
+
+const AVFormatContext* FfmpegDecoder::openContainer(const FileHandle& file) {
+    if (!startProbing(file)) {
+        return nullptr;
+    }
+    const bool opened = openInput() == kOk;
+    probeBytes_ = -1;
+    if (!opened) {
+        release();
+        file_.reset();
+        return nullptr;
+    }
+    return format_;
+}
+
+int FfmpegDecoder::open(const FileHandle& file) {
+    if (!startProbing(file)) {
+        return kErrExtensionNotFound;
+    }
     const bool found = openFormat() == kOk && primeFirstFrames();
     const bool spent = probeBudgetSpent();
     probeBytes_ = -1;
@@ -204,7 +225,7 @@ int FfmpegDecoder::open(const FileHandle& file) {
     return kOk;
 }
 
-int FfmpegDecoder::openFormat() {
+int FfmpegDecoder::openInput() {
     offset_ = 0;
     auto* buffer = static_cast<std::uint8_t*>(av_malloc(kIoBufferBytes));
     if (buffer != nullptr) {
@@ -242,7 +263,15 @@ int FfmpegDecoder::openFormat() {
         error_ = ffmpegText(code);
         return kErrExtensionNotFound;
     }
-    if ((code = avformat_find_stream_info(format_, nullptr)) < 0) {
+    return kOk;
+}
+
+int FfmpegDecoder::openFormat() {
+    if (const int code = openInput(); code != kOk) {
+        return code;
+    }
+    int code = avformat_find_stream_info(format_, nullptr);
+    if (code < 0) {
         error_ = ffmpegText(code);
         return kErrExtensionNotFound;
     }

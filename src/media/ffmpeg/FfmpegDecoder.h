@@ -46,7 +46,14 @@ class FfmpegDecoder final : public AudioDecoder {
     bool decode(std::vector<float>& out) override;
     std::int64_t nextFrame() const override { return nextFrame_; }
 
+    // Opens only the container of `file`, within the same bounds as open(), for reading its
+    // tags: the container's headers read, no stream looked into. Null when FFmpeg cannot read
+    // it. Valid until the next open or the decoder's end.
+    const AVFormatContext* openContainer(const FileHandle& file);
+
   private:
+    bool startProbing(const FileHandle& file);
+    int openInput();
     int openFormat();
     bool primeFirstFrames();
     bool readFrame();
