@@ -13,7 +13,9 @@ namespace media {
 
 LoadableModule::LoadableModule(std::string what, std::string entryName,
                                std::vector<std::string> candidates)
-    : what_(std::move(what)), entryName_(std::move(entryName)), candidates_(std::move(candidates)) {}
+    : what_(std::move(what)),
+      entryName_(std::move(entryName)),
+      candidates_(std::move(candidates)) {}
 
 std::vector<std::string> LoadableModule::defaultLocations(const std::string& fileName,
                                                           const char* overrideVariable) {
@@ -96,10 +98,10 @@ void LoadableModule::load() {
     for (const auto& place : candidates_) {
         names += (names.empty() ? "" : ", ") + place;
     }
-    loadError_ = reasons.empty() ? "not found (looked at " + (names.empty() ? "nothing" : names) + ")"
-                                 : reasons;
-    std::fprintf(stderr, "xingfan-player: cannot load %s: %s\n", what_.c_str(),
-                 loadError_.c_str());
+    loadError_ = reasons.empty()
+                     ? "not found (looked at " + (names.empty() ? "nothing" : names) + ")"
+                     : reasons;
+    std::fprintf(stderr, "xingfan-player: cannot load %s: %s\n", what_.c_str(), loadError_.c_str());
 }
 
 }  // namespace media

@@ -54,16 +54,14 @@ std::unique_ptr<AudioOutput> OutputModule::make() {
 }
 
 OutputModule& OutputModule::pulse() {
-    static OutputModule module(
-        OutputKind::Pulse,
-        LoadableModule::defaultLocations("xingfan-pulse.so", "XINGFAN_PULSE_MODULE"));
+    static OutputModule module(OutputKind::Pulse, LoadableModule::defaultLocations(
+                                                      "xingfan-pulse.so", "XINGFAN_PULSE_MODULE"));
     return module;
 }
 
 OutputModule& OutputModule::alsa() {
-    static OutputModule module(
-        OutputKind::Alsa,
-        LoadableModule::defaultLocations("xingfan-alsa.so", "XINGFAN_ALSA_MODULE"));
+    static OutputModule module(OutputKind::Alsa, LoadableModule::defaultLocations(
+                                                     "xingfan-alsa.so", "XINGFAN_ALSA_MODULE"));
     return module;
 }
 
