@@ -41,8 +41,7 @@ TEST(OutputModuleTest, OnlyAWholeModuleThatOnlyWeCanChangeMakesItsOutput) {
              fs::permissions(module, fs::perms::others_write, fs::perm_options::add);
          },
          "can be changed by other users"},
-        {"cut short", [](const fs::path& module) { fs::resize_file(module, 20000); },
-         "cut short"},
+        {"cut short", [](const fs::path& module) { fs::resize_file(module, 20000); }, "cut short"},
         {"text instead of a module",
          [](const fs::path& module) { mediatest::writeFile(module.string(), "no module\n"); },
          "not a loadable module"},

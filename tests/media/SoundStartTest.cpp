@@ -83,9 +83,8 @@ std::shared_ptr<SoundStart> startFor(OutputKind kind, const std::shared_ptr<Reco
 
 TEST(SoundStartTest, TheOutputMadeAheadIsHandedOverOnce) {
     auto record = std::make_shared<Record>();
-    SoundStart start(OutputKind::Pulse, [record](OutputKind) {
-        return std::make_unique<EarlyOutput>(record);
-    });
+    SoundStart start(OutputKind::Pulse,
+                     [record](OutputKind) { return std::make_unique<EarlyOutput>(record); });
     auto first = start.take(std::chrono::seconds(60));
     ASSERT_TRUE(first.has_value());
     EXPECT_EQ(first->kind, OutputKind::Pulse);
