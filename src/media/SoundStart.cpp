@@ -10,15 +10,15 @@ SoundStart::SoundStart(OutputKind kind,
         made.kind = kind;
         made.output = make(kind);
         made.connected = made.output->connect();
-        const std::lock_guard<std::mutex> hold(lock_);
-        if (!taken_) {
+        std::unique_lock<std::mutex> hold(lock_);
+        if (!givenUp_) {
             early_ = std::move(made);
-        } else {
-            // Given up on: closed here, off the thread that gave up.
-            made.output.reset();
         }
         finished_ = true;
         done_.notify_all();
+        hold.unlock();
+        // Given up on: closed here, off the thread that gave up.
+        made.output.reset();
     });
 }
 
@@ -34,6 +34,11 @@ std::shared_ptr<SoundStart> SoundStart::begin() {
     return std::make_shared<SoundStart>(*kind);
 }
 
+bool SoundStart::finished() {
+    const std::lock_guard<std::mutex> hold(lock_);
+    return finished_;
+}
+
 std::optional<EarlyOutput> SoundStart::take(std::chrono::milliseconds patience) {
     std::unique_lock<std::mutex> hold(lock_);
     if (taken_) {
@@ -41,6 +46,7 @@ std::optional<EarlyOutput> SoundStart::take(std::chrono::milliseconds patience) 
     }
     taken_ = true;
     if (!done_.wait_for(hold, patience, [this] { return finished_; })) {
+        givenUp_ = true;
         return std::nullopt;
     }
     return std::move(early_);

@@ -35,11 +35,16 @@ class SoundStart {
     // there had been no head start, and what the thread makes later is thrown away).
     std::optional<EarlyOutput> take(std::chrono::milliseconds patience);
 
+    // Whether the thread has made its output (or failed to).
+    bool finished();
+
   private:
     std::mutex lock_;
     std::condition_variable done_;
     bool finished_ = false;
     bool taken_ = false;
+    // take() stopped waiting: what the thread makes after that is thrown away.
+    bool givenUp_ = false;
     EarlyOutput early_;
     std::thread thread_;
 };

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "media/EngineDevice.h"
 #include "media/NullOutput.h"
@@ -81,18 +82,39 @@ std::shared_ptr<SoundStart> startFor(OutputKind kind, const std::shared_ptr<Reco
         kind, [record](OutputKind) { return std::make_unique<EarlyOutput>(record); });
 }
 
+// Handed over once, whether the thread finished before take() or while take() waits for it.
 TEST(SoundStartTest, TheOutputMadeAheadIsHandedOverOnce) {
-    auto record = std::make_shared<Record>();
-    SoundStart start(OutputKind::Pulse,
-                     [record](OutputKind) { return std::make_unique<EarlyOutput>(record); });
-    auto first = start.take(std::chrono::seconds(60));
-    ASSERT_TRUE(first.has_value());
-    EXPECT_EQ(first->kind, OutputKind::Pulse);
-    EXPECT_TRUE(first->connected);
-    ASSERT_TRUE(first->output);
-    EXPECT_STREQ(first->output->name(), "early");
-    EXPECT_FALSE(start.take(std::chrono::seconds(60)).has_value());
-    EXPECT_EQ(record->made, 1);
+    for (const bool finishedFirst : {true, false}) {
+        SCOPED_TRACE(finishedFirst ? "finished before take()" : "finishing while take() waits");
+        auto record = std::make_shared<Record>();
+        record->connectMayEnd = false;
+        SoundStart start(OutputKind::Pulse,
+                         [record](OutputKind) { return std::make_unique<EarlyOutput>(record); });
+        // Lets the connection end once the thread is in it.
+        std::thread release([&] {
+            {
+                std::unique_lock<std::mutex> hold(record->lock);
+                record->changed.wait(hold, [&] { return record->made == 1; });
+            }
+            record->letConnectEnd();
+        });
+        if (finishedFirst) {
+            release.join();
+            ASSERT_TRUE(mediatest::waitFor([&] { return start.finished(); }));
+        }
+        auto first = start.take(std::chrono::minutes(5));
+        if (release.joinable()) {
+            release.join();
+        }
+        ASSERT_TRUE(first.has_value());
+        EXPECT_EQ(first->kind, OutputKind::Pulse);
+        EXPECT_TRUE(first->connected);
+        ASSERT_TRUE(first->output);
+        EXPECT_STREQ(first->output->name(), "early");
+        EXPECT_FALSE(start.take(std::chrono::minutes(5)).has_value());
+        EXPECT_EQ(record->made, 1);
+        EXPECT_EQ(record->destroyed, 0);
+    }
 }
 
 // The engine uses the output made ahead for its first file and keeps it for the next; an
