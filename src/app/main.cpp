@@ -3,6 +3,7 @@
 #include "app/Startup.h"
 #include "media/EngineDevice.h"
 #include "media/MediaDevice.h"
+#include "media/SoundStart.h"
 #include "platform/QtDialogs.h"
 
 int main(int argc, char** argv) {
@@ -11,8 +12,11 @@ int main(int argc, char** argv) {
     if (const auto code = app::handleInformationOption(argc, argv, stdout)) {
         return *code;
     }
+    // The sound server's libraries and connection come on a thread of their own while the
+    // toolkit starts; the engine takes them when it opens its first output.
+    const std::shared_ptr<media::SoundStart> sound = media::SoundStart::begin();
     return app::run(argc, argv,
                     {[] { return std::make_unique<platform::QtDialogs>(); },
-                     [] { return media::createEngineDevice(); }},
+                     [sound] { return media::createEngineDevice(sound); }},
                     sessionEnd);
 }

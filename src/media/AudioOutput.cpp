@@ -1,8 +1,7 @@
 #include "media/AudioOutput.h"
 
-#include "media/AlsaOutput.h"
 #include "media/NullOutput.h"
-#include "media/PulseOutput.h"
+#include "media/OutputModule.h"
 
 namespace media {
 
@@ -22,9 +21,9 @@ bool parseOutputKind(const std::string& text, OutputKind& kind) {
 std::unique_ptr<AudioOutput> makeOutput(OutputKind kind) {
     switch (kind) {
         case OutputKind::Pulse:
-            return std::make_unique<PulseOutput>();
+            return OutputModule::pulse().make();
         case OutputKind::Alsa:
-            return std::make_unique<AlsaOutput>();
+            return OutputModule::alsa().make();
         case OutputKind::Null:
             break;
     }

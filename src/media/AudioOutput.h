@@ -19,6 +19,11 @@ class AudioOutput {
     // Short name for messages: "pulse", "alsa" or "null".
     virtual const char* name() const = 0;
 
+    // Does what open() needs that does not depend on the rate (a sound server's connection), so
+    // that it can be done ahead on another thread. False when it cannot, with the reason in
+    // errorText(); open() then tries again.
+    virtual bool connect() { return true; }
+
     // Prepares the device for `rate` frames a second. False when it cannot, with the reason in
     // errorText(). Opening again after close() is allowed, with any rate.
     virtual bool open(int rate) = 0;
@@ -72,6 +77,16 @@ enum class OutputKind { Pulse, Alsa, Null };
 // Parses "pulse", "alsa" or "null"; false for anything else.
 bool parseOutputKind(const std::string& text, OutputKind& kind);
 
+// A new output of `kind`. PulseAudio and ALSA come from their loadable modules, so that their
+// libraries are mapped only by a process that plays; when a module cannot be loaded, the
+// output returned fails to open with the reason, and the next choice is tried as for any
+// output that does not open.
 std::unique_ptr<AudioOutput> makeOutput(OutputKind kind);
+
+// An output module's one entry point: a new output, or null when the module was built against
+// another version of this interface.
+inline constexpr int kOutputModuleVersion = 1;
+inline constexpr const char* kOutputModuleEntry = "xingfan_new_output";
+using OutputModuleEntry = AudioOutput* (*)(int version);
 
 }  // namespace media

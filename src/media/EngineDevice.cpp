@@ -8,11 +8,14 @@
 #include "media/FfmpegModule.h"
 #include "media/OutputChoice.h"
 #include "media/PlaybackSession.h"
+#include "media/SoundStart.h"
 
 namespace media {
 
-std::unique_ptr<MediaDevice> createEngineDevice() {
-    return std::make_unique<EngineDevice>();
+std::unique_ptr<MediaDevice> createEngineDevice(std::shared_ptr<SoundStart> soundStart) {
+    EngineDevice::Options options;
+    options.soundStart = std::move(soundStart);
+    return std::make_unique<EngineDevice>(std::move(options));
 }
 
 EngineDevice::EngineDevice() : EngineDevice(Options{}) {}
@@ -178,9 +181,14 @@ bool EngineDevice::openOutput(int rate) {
         return false;
     }
     // The first that opens is kept for every later file.
+    std::optional<EarlyOutput> early;
+    if (options_.soundStart) {
+        // Handed over once; a later opening (after this one failed) chooses by itself.
+        early = options_.soundStart->take(options_.soundStartPatience);
+    }
     output_ = openPreferredOutput(
         {options_.output, options_.paced, options_.capture, options_.makeOutput}, rate,
-        failureDetail_);
+        failureDetail_, std::move(early));
     if (!output_) {
         return false;
     }

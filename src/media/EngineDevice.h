@@ -21,9 +21,11 @@ namespace media {
 
 class AudioDecoder;
 class FfmpegModule;
+class SoundStart;
 
 // The real engine: libmpg123 or FFmpeg decoding to PulseAudio, ALSA or a paced null output.
-std::unique_ptr<MediaDevice> createEngineDevice();
+// `soundStart`, when given, has the output of the first choice made ahead.
+std::unique_ptr<MediaDevice> createEngineDevice(std::shared_ptr<SoundStart> soundStart = {});
 
 // The engine behind createEngineDevice(). Positions come from the output's clock, so they
 // follow what is heard; the length is the container's until the decoder meets the true end.
@@ -50,6 +52,11 @@ class EngineDevice final : public MediaDevice {
         // Where the FFmpeg decoder comes from; unset means its usual places, looked at the
         // first time a file needs it.
         std::shared_ptr<FfmpegModule> ffmpeg;
+        // The output of the first choice, made ahead; taken when the first output is opened.
+        std::shared_ptr<SoundStart> soundStart;
+        // How long the first output's opening waits for `soundStart` before it chooses by
+        // itself: a sound server that never answers must not hold the player for longer.
+        std::chrono::milliseconds soundStartPatience = std::chrono::seconds(4);
         // How long the output stays open while nothing plays.
         std::chrono::milliseconds idleClose = std::chrono::seconds(5);
     };

@@ -57,13 +57,21 @@ bool PulseOutput::fail(const std::string& what) {
     return false;
 }
 
-bool PulseOutput::open(int rate) {
+bool PulseOutput::contextReady() const {
+    return loop_ != nullptr && context_ != nullptr &&
+           pa_context_get_state(context_) == PA_CONTEXT_READY;
+}
+
+bool PulseOutput::connect() {
+    return startConnection();
+}
+
+bool PulseOutput::startConnection() {
+    if (contextReady()) {
+        return true;
+    }
     close();
-    rate_ = rate;
-    writtenSinceFlush_ = 0;
-    interrupted_ = false;
     timedOut_ = false;
-    corked_ = false;
     loop_ = pa_threaded_mainloop_new();
     if (loop_ == nullptr || pa_threaded_mainloop_start(loop_) < 0) {
         error_ = "cannot start the PulseAudio main loop";
@@ -73,7 +81,35 @@ bool PulseOutput::open(int rate) {
     bool ok = false;
     {
         LoopLock lock(loop_);
-        ok = connectContext() && connectStream();
+        ok = connectContext();
+        stopTimer();
+    }
+    if (!ok) {
+        const std::string reason = error_;
+        close();
+        error_ = reason;
+    }
+    return ok;
+}
+
+bool PulseOutput::open(int rate) {
+    if (contextReady()) {
+        // A connection made ahead (or kept from the last stream) is used as it is.
+        LoopLock lock(loop_);
+        closeStream();
+    } else if (!startConnection()) {
+        return false;
+    }
+    rate_ = rate;
+    writtenSinceFlush_ = 0;
+    interrupted_ = false;
+    corked_ = false;
+    bool ok = false;
+    {
+        LoopLock lock(loop_);
+        // A server that accepted the connection and then says nothing must not hang us.
+        startTimer();
+        ok = connectStream();
         stopTimer();
     }
     if (!ok) {
@@ -374,20 +410,24 @@ void PulseOutput::interrupt() {
     }
 }
 
+void PulseOutput::closeStream() {
+    if (stream_ != nullptr) {
+        pa_stream_set_state_callback(stream_, nullptr, nullptr);
+        pa_stream_set_write_callback(stream_, nullptr, nullptr);
+        pa_stream_disconnect(stream_);
+        pa_stream_unref(stream_);
+        stream_ = nullptr;
+        corked_ = false;
+    }
+}
+
 void PulseOutput::close() {
     if (loop_ == nullptr) {
         return;
     }
     {
         LoopLock lock(loop_);
-        if (stream_ != nullptr) {
-            pa_stream_set_state_callback(stream_, nullptr, nullptr);
-            pa_stream_set_write_callback(stream_, nullptr, nullptr);
-            pa_stream_disconnect(stream_);
-            pa_stream_unref(stream_);
-            stream_ = nullptr;
-            corked_ = false;
-        }
+        closeStream();
         if (context_ != nullptr) {
             pa_context_set_state_callback(context_, nullptr, nullptr);
             pa_context_disconnect(context_);

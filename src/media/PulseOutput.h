@@ -25,6 +25,8 @@ class PulseOutput final : public AudioOutput {
     PulseOutput& operator=(const PulseOutput&) = delete;
 
     const char* name() const override { return "pulse"; }
+    // Connects to the server; open() then only adds the stream.
+    bool connect() override;
     bool open(int rate) override;
     std::int64_t latencyFrames() override;
     std::size_t blockFrames() const override;
@@ -43,7 +45,12 @@ class PulseOutput final : public AudioOutput {
     std::string errorText() const override { return error_; }
 
   private:
+    // Starts the main loop and connects to the server, unless connected already.
+    bool startConnection();
     bool connectContext();
+    bool contextReady() const;
+    // With the loop locked.
+    void closeStream();
     bool connectStream();
     bool fail(const std::string& what);
     // With the loop locked: waits until `operation` has finished, the stream broke or
