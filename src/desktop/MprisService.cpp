@@ -15,7 +15,6 @@
 #include "desktop/MediaTime.h"
 #include "desktop/MprisAdaptors.h"
 #include "desktop/TagLoader.h"
-#include "desktop/TrackInfo.h"
 #include "media/CommandLineName.h"
 #include "platform/FileNames.h"
 
