@@ -14,7 +14,7 @@
 
 #include "desktop/MediaTime.h"
 #include "desktop/MprisAdaptors.h"
-#include "desktop/TrackInfo.h"
+#include "desktop/TagLoader.h"
 #include "media/CommandLineName.h"
 #include "platform/FileNames.h"
 
@@ -93,9 +93,15 @@ MprisService::MprisService(PlayerControls& controls, std::function<qint64()> clo
     root_ = new MprisRootAdaptor(this);
     player_ = new MprisPlayerAdaptor(this);
     new MprisPropertiesAdaptor(this);
+    tagLoader_ = new TagLoader(
+        controls_.tagReader(),
+        [this](quint64 track, const LoadedTags& loaded) { tagsLoaded(track, loaded); }, this);
 }
 
 MprisService::~MprisService() {
+    // Before anything it might hand its result to goes.
+    delete tagLoader_;
+    tagLoader_ = nullptr;
     if (published_) {
         bus_.unregisterService(busName_);
         bus_.unregisterObject(QString::fromLatin1(kObjectPath));
@@ -231,27 +237,46 @@ QVariantMap MprisService::metadataOf(const PlayerState& state) const {
     map.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(trackIdFor(state.fileName)));
     map.insert(QStringLiteral("mpris:length"),
                qlonglong(unitsToMicroseconds(std::max<qint64>(0, state.length))));
-    if (tagsTrack_ != trackNumber_) {
-        tagsTrack_ = trackNumber_;
-        tags_ = controls_.tags(state.fileName);
-        artUrl_ = tags_.picture.isEmpty() ? QString() : storeCoverArt(tags_.picture);
+    if (tagsAskedFor_ != trackNumber_ && tagLoader_ != nullptr) {
+        tagsAskedFor_ = trackNumber_;
+        tagLoader_->request(trackNumber_, state.fileName);
     }
+    // Until the tags are in, only what the name tells.
+    static const TrackTags none;
+    const bool tagsIn = tagsTrack_ == trackNumber_;
+    const TrackTags& tags = tagsIn ? tags_ : none;
     map.insert(QStringLiteral("xesam:title"),
-               tags_.title.isEmpty() ? platform::shortNameText(state.fileName) : tags_.title);
-    if (!tags_.artist.isEmpty()) {
-        map.insert(QStringLiteral("xesam:artist"), QStringList{tags_.artist});
+               tags.title.isEmpty() ? platform::shortNameText(state.fileName) : tags.title);
+    if (!tags.artist.isEmpty()) {
+        map.insert(QStringLiteral("xesam:artist"), QStringList{tags.artist});
     }
-    if (!tags_.album.isEmpty()) {
-        map.insert(QStringLiteral("xesam:album"), tags_.album);
+    if (!tags.album.isEmpty()) {
+        map.insert(QStringLiteral("xesam:album"), tags.album);
     }
-    if (tags_.trackNumber > 0) {
-        map.insert(QStringLiteral("xesam:trackNumber"), tags_.trackNumber);
+    if (tags.trackNumber > 0) {
+        map.insert(QStringLiteral("xesam:trackNumber"), tags.trackNumber);
     }
-    if (!artUrl_.isEmpty()) {
+    if (tagsIn && !artUrl_.isEmpty()) {
         map.insert(QStringLiteral("mpris:artUrl"), artUrl_);
     }
     map.insert(QStringLiteral("xesam:url"), fileUrl(state.fileName));
     return map;
+}
+
+void MprisService::tagsLoaded(quint64 track, const LoadedTags& loaded) {
+    const PlayerState now = current();
+    // A file changed since the last refresh is a new track, whatever its number says yet.
+    if (track != trackNumber_ || now.fileName != trackFile_ || now.fileName.isEmpty()) {
+        return;
+    }
+    const QVariantMap before = metadataOf(now);
+    tagsTrack_ = track;
+    tags_ = loaded.tags;
+    artUrl_ = loaded.artUrl;
+    const QVariantMap after = metadataOf(now);
+    if (published_ && after != before) {
+        sendPropertiesChanged(kPlayerInterface, {{QStringLiteral("Metadata"), after}});
+    }
 }
 
 QVariantMap MprisService::metadata() const {

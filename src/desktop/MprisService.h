@@ -18,13 +18,16 @@ namespace desktop {
 
 class MprisPlayerAdaptor;
 class MprisRootAdaptor;
+class TagLoader;
+struct LoadedTags;
 
 // The player on the session bus, as the desktop's media keys and sound controls expect it:
 // the object /org/mpris/MediaPlayer2 with the interfaces org.mpris.MediaPlayer2 and
 // org.mpris.MediaPlayer2.Player. Commands reach the main window through PlayerControls. While
 // the main window takes no input (another window of the player or a box is over it) and where a
 // command means nothing now, the caller is answered an error that says why and nothing runs.
-// refresh() publishes what changed.
+// refresh() publishes what changed. A new file's Metadata first holds what its name and length
+// tell; its tags are read on a thread of their own and published when they arrive.
 class MprisService : public QObject {
     Q_OBJECT
 
@@ -100,6 +103,8 @@ class MprisService : public QObject {
     bool commandsReachable() const;
     QDBusObjectPath trackIdFor(const QByteArray& fileName) const;
     QVariantMap metadataOf(const PlayerState& state) const;
+    // The tags read for `track`; published when it is still the current file.
+    void tagsLoaded(quint64 track, const LoadedTags& loaded);
     void publishChanges(bool seekedByCommand);
     void sendPropertiesChanged(const char* interface, const QVariantMap& changed);
 
@@ -118,10 +123,12 @@ class MprisService : public QObject {
     mutable QByteArray trackFile_;
     mutable quint64 trackNumber_ = 0;
     quint64 lastTrackNumber_ = 0;
-    // The current file's tags, read once per file, and where its picture was kept.
-    mutable quint64 tagsTrack_ = 0;
-    mutable TrackTags tags_;
-    mutable QString artUrl_;
+    // The current file's tags, asked for once per file, and where its picture was kept.
+    TagLoader* tagLoader_ = nullptr;
+    mutable quint64 tagsAskedFor_ = 0;
+    quint64 tagsTrack_ = 0;
+    TrackTags tags_;
+    QString artUrl_;
 };
 
 // The LoopStatus text: "None", "Track" or "Playlist".

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 
 namespace desktop {
 
@@ -57,6 +58,10 @@ struct TrackTags {
     QByteArray picture;   // the embedded front picture's bytes
 };
 
+// Reads the tags of the file named by the bytes `fileName`, anew; empty when it has none or
+// cannot be read. It runs off the GUI thread: it touches nothing but that file.
+using TagReader = std::function<TrackTags(const QByteArray& fileName)>;
+
 // What the main window offers the desktop. Each command runs the same routine as the button or
 // menu entry it stands for; the caller has checked the matching `can…` of state() first.
 class PlayerControls {
@@ -81,8 +86,8 @@ class PlayerControls {
     // Plays the local file `fileName` (the bytes of its name) as the open-one dialog plays the
     // file chosen in it.
     virtual void openFile(const QByteArray& fileName) = 0;
-    // The tags of `fileName`, read anew; empty when it has none or cannot be read.
-    virtual TrackTags tags(const QByteArray& fileName) const = 0;
+    // How the current file's tags are read; the desktop calls it on a thread of its own.
+    virtual TagReader tagReader() const = 0;
     // Brings the player's windows back to the screen and the main window to the front, as a
     // second start does.
     virtual void raise() = 0;

@@ -2,9 +2,8 @@
 
 #include <utility>
 
-#include <QFile>
-
 #include "desktop/TrackInfo.h"
+#include "media/CommandLineName.h"
 #include "media/MediaPlayer.h"
 #include "media/TagReader.h"
 #include "playback/PlaybackModel.h"
@@ -111,13 +110,12 @@ void DesktopControls::openFile(const QByteArray& fileName) {
     window_.runReported([&playback, fileName] { playback.openOne(fileName); });
 }
 
-desktop::TrackTags DesktopControls::tags(const QByteArray& fileName) const {
-    // The command line's name comes with a leading blank, which the media player drops.
-    QByteArray name = fileName;
-    if (name.startsWith(' ') && !QFile::exists(QFile::decodeName(name))) {
-        name = name.trimmed();
-    }
-    const media::FileTags found = media::readFileTags(name.toStdString());
+namespace {
+
+// The tags of the file the media player opened for `fileName`: the command line's name comes with
+// a leading blank, which the media player drops where only the name without it exists.
+desktop::TrackTags readTags(const QByteArray& fileName) {
+    const media::FileTags found = media::readFileTags(media::nameAsMeant(fileName.toStdString()));
     desktop::TrackTags tags;
     tags.title = desktop::tagText(QByteArray::fromStdString(found.title));
     tags.artist = desktop::tagText(QByteArray::fromStdString(found.artist));
@@ -125,4 +123,11 @@ desktop::TrackTags DesktopControls::tags(const QByteArray& fileName) const {
     tags.trackNumber = desktop::trackNumberOf(QByteArray::fromStdString(found.track));
     tags.picture = QByteArray::fromStdString(found.picture);
     return tags;
+}
+
+}  // namespace
+
+// Reads the file alone: no player state, so that it may run on any thread.
+desktop::TagReader DesktopControls::tagReader() const {
+    return readTags;
 }

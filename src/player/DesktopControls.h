@@ -44,7 +44,7 @@ class DesktopControls : public desktop::PlayerControls {
     void setVolumeBarPosition(int position) override;
     void setLoopStatus(desktop::LoopStatus loop) override;
     void openFile(const QByteArray& fileName) override;
-    desktop::TrackTags tags(const QByteArray& fileName) const override;
+    desktop::TagReader tagReader() const override;
     void raise() override;
     void quit() override;
 

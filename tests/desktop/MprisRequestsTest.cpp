@@ -1,4 +1,4 @@
-// OpenUri, property writes, introspection and metadata from tags.
+// OpenUri, property writes and introspection.
 #include "desktop/MprisServiceFixture.h"
 
 namespace {
@@ -175,50 +175,6 @@ TEST_F(MprisServiceTest, IntrospectionTellsAccessAndChangeSignals) {
         const QDBusMessage got =
             call(kProperties, QStringLiteral("Get"), {it.key().left(dot), it.key().mid(dot + 1)});
         EXPECT_EQ(got.type(), QDBusMessage::ReplyMessage) << it.key().toStdString();
-    }
-}
-
-TEST_F(MprisServiceTest, MetadataComesFromTheTagsWhereTheFileHasThem) {
-    // A PNG's signature is all the service looks at.
-    const QByteArray picture = QByteArray("\x89PNG\r\n\x1A\n", 8) + QByteArray(100, 'p');
-    desktop::TrackTags tagged;
-    tagged.title = QStringLiteral("标题");
-    tagged.artist = QStringLiteral("Artist");
-    tagged.album = QStringLiteral("Album");
-    tagged.trackNumber = 7;
-    tagged.picture = picture;
-    controls_.tagsOf.insert("/music/tagged.mp3", tagged);
-    desktop::TrackTags notAPicture;
-    notAPicture.picture = "<html>";
-    controls_.tagsOf.insert("/music/html.mp3", notAPicture);
-
-    controls_.current.fileName = "/music/tagged.mp3";
-    QVariantMap map = metadata();
-    EXPECT_EQ(map.value("xesam:title").toString(), QStringLiteral("标题"));
-    EXPECT_EQ(map.value("xesam:artist").toStringList(), QStringList{"Artist"});
-    EXPECT_EQ(map.value("xesam:album").toString(), QStringLiteral("Album"));
-    EXPECT_EQ(map.value("xesam:trackNumber").toInt(), 7);
-    const QUrl art(map.value("mpris:artUrl").toString());
-    ASSERT_TRUE(art.isLocalFile()) << art.toString().toStdString();
-    EXPECT_TRUE(art.toLocalFile().startsWith(desktop::coverArtFolder()));
-    QFile artFile(art.toLocalFile());
-    ASSERT_TRUE(artFile.open(QIODevice::ReadOnly));
-    EXPECT_EQ(artFile.readAll(), picture);
-
-    const int reads = controls_.tagReads;
-    metadata();
-    metadata();
-    EXPECT_EQ(controls_.tagReads, reads) << "the tags are read once for each file";
-
-    for (const char* untagged : {"/music/plain.mp3", "/music/html.mp3"}) {
-        controls_.current.fileName = untagged;
-        map = metadata();
-        EXPECT_EQ(map.value("xesam:title").toString(),
-                  QString::fromLatin1(untagged).section('/', -1));
-        for (const char* key :
-             {"xesam:artist", "xesam:album", "xesam:trackNumber", "mpris:artUrl"}) {
-            EXPECT_FALSE(map.contains(key)) << untagged << " " << key;
-        }
     }
 }
 

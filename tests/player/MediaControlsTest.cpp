@@ -18,12 +18,14 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "desktop/MprisRefusal.h"
 #include "desktop/MprisService.h"
 #include "desktop/TrackInfo.h"
 #include "media/EngineDevice.h"
 #include "platform/TrackBar.h"
+#include "player/DesktopControls.h"
 #include "support/Id3Fixture.h"
 #include "support/MainWindowRig.h"
 #include "support/PrivateSessionBus.h"
@@ -403,8 +405,11 @@ TEST_F(MediaControlsTest, MetadataComesFromTheFilesTags) {
         chooseFiles({QFile::encodeName(name)});
         model().openOne();
         const QString url = QUrl::fromLocalFile(name).toString();
+        // The tags are read off the GUI thread and announced once they are in.
         ASSERT_TRUE(pumpUntil([&] {
-            return status() == "Playing" && metadata().value("xesam:url").toString() == url;
+            const QVariantMap shown = metadata();
+            return status() == "Playing" && shown.value("xesam:url").toString() == url &&
+                   shown.value("xesam:title").toString() == c.title;
         }));
         const QVariantMap map = metadata();
         EXPECT_EQ(map.value("xesam:title").toString(), c.title);
@@ -421,6 +426,39 @@ TEST_F(MediaControlsTest, MetadataComesFromTheFilesTags) {
         }
         EXPECT_EQ(model().statusTexts().fileName, QString::fromLatin1(c.name));
         EXPECT_TRUE(messages().isEmpty());
+    }
+}
+
+// The tags are those of the file the media player opens for the name: the command line's leading
+// blank goes only where the name without it is the file; a trailing blank is part of the name.
+TEST_F(MediaControlsTest, TagsAreReadFromTheFileTheNameMeans) {
+    using namespace testsupport;
+    const std::string mp3 = withoutId3v2(bytesOf(path("one")));
+    ASSERT_FALSE(mp3.empty());
+    ASSERT_TRUE(QDir().mkpath(folderPath("blanks")));
+    const QByteArray song = QFile::encodeName(folderPath("blanks/song.mp3"));
+    for (const auto& [name, title] :
+         {std::pair{song, "Plain"}, std::pair{song + ' ', "Trailing"}}) {
+        QFile out(QFile::decodeName(name));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        const std::string bytes = id3v2({id3Text("TIT2", title)}) + mp3;
+        out.write(bytes.data(), qint64(bytes.size()));
+    }
+    struct Case {
+        const char* what;
+        QByteArray given;
+        QString title;
+    };
+    const Case cases[] = {
+        {"a plain name", song, "Plain"},
+        {"a trailing blank", song + ' ', "Trailing"},
+        {"the command line's blank before a plain name", ' ' + song, "Plain"},
+        {"the command line's blank before a trailing blank", ' ' + song + ' ', "Trailing"},
+    };
+    const DesktopControls controls(model(), player, {});
+    const desktop::TagReader read = controls.tagReader();
+    for (const Case& c : cases) {
+        EXPECT_EQ(read(c.given).title, c.title) << c.what;
     }
 }
 
