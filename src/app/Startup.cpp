@@ -4,6 +4,7 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 #include <cstdio>
+#include <optional>
 
 #include "app/CommandLine.h"
 #include "app/InstanceFolder.h"
@@ -13,12 +14,14 @@
 #include "platform/AppTitle.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorReport.h"
+#include "platform/FileNames.h"
 #include "platform/FixedPalette.h"
 #include "platform/Fonts.h"
 #include "platform/Paths.h"
 #include "platform/PictureRendering.h"
 #include "platform/ReplacementFile.h"
 #include "playlist/DefaultPlaylist.h"
+#include "playlist/DefaultPlaylistReader.h"
 #include "playlist/PlaylistModel.h"
 
 namespace app {
@@ -48,7 +51,8 @@ bool handOverToRunningInstance(InstanceGuard& guard, platform::Dialogs& dialogs,
 
 void createWindows(Windows& windows, media::MediaPlayer& player, platform::Dialogs& dialogs,
                    playlist::PlaylistModel& playlist, playlist::PlaylistLoadRecord& loadRecord,
-                   const QByteArray& paramLine, const std::function<bool()>& ending) {
+                   const QByteArray& paramLine, const std::function<bool()>& ending,
+                   playlist::DefaultPlaylistReader* earlyRead) {
     const auto make = [&](const std::function<void()>& step) {
         if (!ending || !ending()) {
             platform::runReported(dialogs, nullptr, step);
@@ -71,8 +75,8 @@ void createWindows(Windows& windows, media::MediaPlayer& player, platform::Dialo
                               windows.associationWindow.get());
     };
     make([&] {
-        windows.playlistWindow =
-            std::make_unique<PlaylistWindow>(mainWindow, mainWindow, dialogs, playlist, loadRecord);
+        windows.playlistWindow = std::make_unique<PlaylistWindow>(mainWindow, mainWindow, dialogs,
+                                                                  playlist, loadRecord, earlyRead);
     });
     tell();
     make([&] { windows.aboutWindow = std::make_unique<AboutWindow>(mainWindow); });
@@ -101,6 +105,13 @@ int run(int argc, char** argv, const Services& services, SessionEndSignals& sess
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     QApplication application(qtArgc, qtArgv);
+    // A long default playlist is read while the windows are made; the playlist window's start-up
+    // takes it over. Begun once the application has set the locale, so that a failure's reason
+    // reads as it would at that step; only read here: the folder is made later, if at all.
+    std::optional<playlist::DefaultPlaylistReader> earlyRead;
+    if (!platform::isPlaylistName(joinParamLine(argc, argv))) {
+        earlyRead.emplace(playlist::defaultPlaylistPath(false));
+    }
     sessionEnd.watch();
     // Until the main window is complete nothing is saved: the list is not read yet, and an
     // exit's save would write an empty one over the user's. A box open now returns at once.
@@ -162,7 +173,8 @@ int run(int argc, char** argv, const Services& services, SessionEndSignals& sess
         const Windows*& made;
         ~Forget() { made = nullptr; }
     } forget{made};
-    createWindows(windows, player, *dialogs, playlist, loadRecord, paramLine, sessionEnds);
+    createWindows(windows, player, *dialogs, playlist, loadRecord, paramLine, sessionEnds,
+                  earlyRead ? &*earlyRead : nullptr);
     // The session's end during start-up has been dealt with: QApplication::exec() would start
     // the event loop anew.
     if (!windows.mainWindow || ending) {
