@@ -20,6 +20,7 @@
 #include "platform/Paths.h"
 #include "platform/PictureRendering.h"
 #include "platform/ReplacementFile.h"
+#include "player/Pictures.h"
 #include "playlist/DefaultPlaylist.h"
 #include "playlist/DefaultPlaylistReader.h"
 #include "playlist/PlaylistModel.h"
@@ -112,6 +113,8 @@ int run(int argc, char** argv, const Services& services, SessionEndSignals& sess
     if (!platform::isPlaylistName(joinParamLine(argc, argv))) {
         earlyRead.emplace(playlist::defaultPlaylistPath(false));
     }
+    // The main window's pictures are drawn meanwhile too.
+    const pictures::DrawingAhead drawingAhead;
     sessionEnd.watch();
     // Until the main window is complete nothing is saved: the list is not read yet, and an
     // exit's save would write an empty one over the user's. A box open now returns at once.
