@@ -101,18 +101,17 @@ void applyApplicationLook() {
 }
 
 int run(int argc, char** argv, const Services& services, SessionEndSignals& sessionEnd) {
+    // A long default playlist is read while the toolkit starts and the windows are made; the
+    // playlist window's start-up takes it over. Only read here: the folder is made later.
+    std::optional<playlist::DefaultPlaylistReader> earlyRead;
+    if (!platform::isPlaylistName(joinParamLine(argc, argv))) {
+        earlyRead.emplace(playlist::defaultPlaylistPath(false));
+    }
     // Qt sees only the program's name: an argument that looks like one of Qt's own options is
     // a file name like any other.
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     QApplication application(qtArgc, qtArgv);
-    // A long default playlist is read while the windows are made; the playlist window's start-up
-    // takes it over. Begun once the application has set the locale, so that a failure's reason
-    // reads as it would at that step; only read here: the folder is made later, if at all.
-    std::optional<playlist::DefaultPlaylistReader> earlyRead;
-    if (!platform::isPlaylistName(joinParamLine(argc, argv))) {
-        earlyRead.emplace(playlist::defaultPlaylistPath(false));
-    }
     // The main window's pictures are drawn meanwhile too.
     const pictures::DrawingAhead drawingAhead;
     sessionEnd.watch();

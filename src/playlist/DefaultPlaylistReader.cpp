@@ -2,14 +2,16 @@
 
 #include <utility>
 
+#include "playlist/PlaylistFile.h"
+
 namespace playlist {
 
 DefaultPlaylistReader::DefaultPlaylistReader(QByteArray path) : path_(std::move(path)) {
     thread_ = std::thread([this] {
         try {
-            outcome_ = readDefaultPlaylist(path_, read_);
+            complete_ = readPlaylistQuietly(path_, read_).error == 0;
         } catch (...) {
-            failure_ = std::current_exception();
+            complete_ = false;
         }
     });
 }
@@ -21,18 +23,16 @@ DefaultPlaylistReader::~DefaultPlaylistReader() {
 }
 
 DefaultPlaylistRead DefaultPlaylistReader::takeInto(PlaylistModel& list) {
-    if (taken_) {
-        return readDefaultPlaylist(path_, list);
-    }
     if (thread_.joinable()) {
         thread_.join();
     }
-    taken_ = true;
-    list.takeEntries(read_);
-    if (failure_) {
-        std::rethrow_exception(std::exchange(failure_, nullptr));
+    if (!complete_) {
+        read_.clear();
+        return readDefaultPlaylist(path_, list);
     }
-    return outcome_;
+    complete_ = false;
+    list.takeEntries(read_);
+    return {};
 }
 
 }  // namespace playlist
