@@ -4,6 +4,7 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 #include <cstdio>
+#include <optional>
 
 #include "app/CommandLine.h"
 #include "app/InstanceFolder.h"
@@ -13,12 +14,15 @@
 #include "platform/AppTitle.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorReport.h"
+#include "platform/FileNames.h"
 #include "platform/FixedPalette.h"
 #include "platform/Fonts.h"
 #include "platform/Paths.h"
 #include "platform/PictureRendering.h"
 #include "platform/ReplacementFile.h"
+#include "player/Pictures.h"
 #include "playlist/DefaultPlaylist.h"
+#include "playlist/DefaultPlaylistReader.h"
 #include "playlist/PlaylistModel.h"
 
 namespace app {
@@ -48,7 +52,8 @@ bool handOverToRunningInstance(InstanceGuard& guard, platform::Dialogs& dialogs,
 
 void createWindows(Windows& windows, media::MediaPlayer& player, platform::Dialogs& dialogs,
                    playlist::PlaylistModel& playlist, playlist::PlaylistLoadRecord& loadRecord,
-                   const QByteArray& paramLine, const std::function<bool()>& ending) {
+                   const QByteArray& paramLine, const std::function<bool()>& ending,
+                   playlist::DefaultPlaylistReader* earlyRead) {
     const auto make = [&](const std::function<void()>& step) {
         if (!ending || !ending()) {
             platform::runReported(dialogs, nullptr, step);
@@ -71,8 +76,8 @@ void createWindows(Windows& windows, media::MediaPlayer& player, platform::Dialo
                               windows.associationWindow.get());
     };
     make([&] {
-        windows.playlistWindow =
-            std::make_unique<PlaylistWindow>(mainWindow, mainWindow, dialogs, playlist, loadRecord);
+        windows.playlistWindow = std::make_unique<PlaylistWindow>(mainWindow, mainWindow, dialogs,
+                                                                  playlist, loadRecord, earlyRead);
     });
     tell();
     make([&] { windows.aboutWindow = std::make_unique<AboutWindow>(mainWindow); });
@@ -96,11 +101,19 @@ void applyApplicationLook() {
 }
 
 int run(int argc, char** argv, const Services& services, SessionEndSignals& sessionEnd) {
+    // A long default playlist is read while the toolkit starts and the windows are made; the
+    // playlist window's start-up takes it over. Only read here: the folder is made later.
+    std::optional<playlist::DefaultPlaylistReader> earlyRead;
+    if (!platform::isPlaylistName(joinParamLine(argc, argv))) {
+        earlyRead.emplace(playlist::defaultPlaylistPath(false));
+    }
     // Qt sees only the program's name: an argument that looks like one of Qt's own options is
     // a file name like any other.
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     QApplication application(qtArgc, qtArgv);
+    // The main window's pictures are drawn meanwhile too.
+    const pictures::DrawingAhead drawingAhead;
     sessionEnd.watch();
     // Until the main window is complete nothing is saved: the list is not read yet, and an
     // exit's save would write an empty one over the user's. A box open now returns at once.
@@ -162,7 +175,8 @@ int run(int argc, char** argv, const Services& services, SessionEndSignals& sess
         const Windows*& made;
         ~Forget() { made = nullptr; }
     } forget{made};
-    createWindows(windows, player, *dialogs, playlist, loadRecord, paramLine, sessionEnds);
+    createWindows(windows, player, *dialogs, playlist, loadRecord, paramLine, sessionEnds,
+                  earlyRead ? &*earlyRead : nullptr);
     // The session's end during start-up has been dealt with: QApplication::exec() would start
     // the event loop anew.
     if (!windows.mainWindow || ending) {

@@ -18,6 +18,7 @@ namespace platform {
 class Dialogs;
 }
 namespace playlist {
+class DefaultPlaylistReader;
 class PlaylistLoadRecord;
 class PlaylistModel;
 }  // namespace playlist
@@ -51,9 +52,11 @@ struct Windows {
 // windows after the main one need it, so when it fails none of them is made, and neither are
 // the ones after the moment `ending` says the session ends. `loadRecord` lives beside
 // `playlist`: the playlist window records a failed start-up load in it, the exit reads it.
+// `earlyRead`, when given, is the default playlist's reading begun before the windows.
 void createWindows(Windows& windows, media::MediaPlayer& player, platform::Dialogs& dialogs,
                    playlist::PlaylistModel& playlist, playlist::PlaylistLoadRecord& loadRecord,
-                   const QByteArray& paramLine, const std::function<bool()>& ending);
+                   const QByteArray& paramLine, const std::function<bool()>& ending,
+                   playlist::DefaultPlaylistReader* earlyRead = nullptr);
 Windows createWindows(media::MediaPlayer& player, platform::Dialogs& dialogs,
                       playlist::PlaylistModel& playlist, playlist::PlaylistLoadRecord& loadRecord,
                       const QByteArray& paramLine);

@@ -10,10 +10,13 @@ const QString kFolder = QStringLiteral("xingfan-player");
 }
 
 QString Paths::dataDir() {
-    const QString dir =
-        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + '/' + kFolder;
+    const QString dir = dataDirUntouched();
     QDir().mkpath(dir);
     return dir;
+}
+
+QString Paths::dataDirUntouched() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + '/' + kFolder;
 }
 
 QString Paths::configDir() {

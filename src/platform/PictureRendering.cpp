@@ -10,7 +10,7 @@ namespace platform {
 
 namespace {
 
-QPixmap render(QSvgRenderer& renderer, qreal devicePixelRatio, QSize logicalSize) {
+QImage renderImage(QSvgRenderer& renderer, qreal devicePixelRatio, QSize logicalSize) {
     const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
     const QSize pixels(int(std::lround(logicalSize.width() * ratio)),
                        int(std::lround(logicalSize.height() * ratio)));
@@ -20,9 +20,12 @@ QPixmap render(QSvgRenderer& renderer, qreal devicePixelRatio, QSize logicalSize
         QPainter painter(&image);
         renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(pixels)));
     }
-    QPixmap pixmap = QPixmap::fromImage(image);
-    pixmap.setDevicePixelRatio(ratio);
-    return pixmap;
+    image.setDevicePixelRatio(ratio);
+    return image;
+}
+
+QPixmap render(QSvgRenderer& renderer, qreal devicePixelRatio, QSize logicalSize) {
+    return pixmapOf(renderImage(renderer, devicePixelRatio, logicalSize));
 }
 
 QImage tinted(const QImage& shape, const QColor& colour) {
@@ -74,6 +77,17 @@ QPixmap renderSvgPicture(const QString& path, qreal devicePixelRatio, QSize logi
 QPixmap renderSvgPicture(const QByteArray& svg, qreal devicePixelRatio, QSize logicalSize) {
     QSvgRenderer renderer(svg);
     return render(renderer, devicePixelRatio, logicalSize);
+}
+
+QImage renderSvgImage(const QString& path, qreal devicePixelRatio, QSize logicalSize) {
+    QSvgRenderer renderer(path);
+    return renderImage(renderer, devicePixelRatio, logicalSize);
+}
+
+QPixmap pixmapOf(const QImage& image) {
+    QPixmap pixmap = QPixmap::fromImage(image);
+    pixmap.setDevicePixelRatio(image.devicePixelRatio());
+    return pixmap;
 }
 
 QPixmap disabledLook(const QPixmap& picture) {

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QIcon>
+#include <QImage>
 #include <QPixmap>
 #include <QSize>
 #include <QString>
@@ -19,6 +20,13 @@ QPixmap renderSvgPicture(const QString& path, qreal devicePixelRatio,
                          QSize logicalSize = kButtonPictureSize);
 QPixmap renderSvgPicture(const QByteArray& svg, qreal devicePixelRatio,
                          QSize logicalSize = kButtonPictureSize);
+
+// The same drawing as an image, which any thread may make: pictures can be drawn ahead on a
+// worker and turned into pixmaps (pixmapOf) on the GUI thread.
+QImage renderSvgImage(const QString& path, qreal devicePixelRatio,
+                      QSize logicalSize = kButtonPictureSize);
+// The pixmap of an image drawn by renderSvgImage, carrying its ratio. GUI thread only.
+QPixmap pixmapOf(const QImage& image);
 
 // A picture as disabled buttons show it: its darker, solid parts in grey, with a white shadow
 // one logical pixel below and to the right. Made at the picture's own size and ratio.

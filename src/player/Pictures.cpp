@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <future>
 
 #include "platform/PictureRendering.h"
 
@@ -20,9 +21,60 @@ namespace pictures {
 
 namespace {
 
+constexpr int kImageListSize = 9;
+constexpr int kTransportPictures = 9;
+constexpr int kTextureWidth = 425;
+constexpr int kTextureHeight = 200;
+
 // The highest ratio of the screens: a picture drawn for it stays sharp on every screen.
 qreal screenRatio() {
     return qGuiApp != nullptr ? qGuiApp->devicePixelRatio() : 1.0;
+}
+
+QString imageListPath(int index) {
+    return QStringLiteral(":/pictures/imagelist-%1.svg").arg(index);
+}
+
+QString transportPath(int number) {
+    return QStringLiteral(":/pictures/meplay%1.svg").arg(number);
+}
+
+QImage paintWaterTexture();
+
+// Every picture the main window's creation needs, drawn on a worker while the program starts.
+struct DrawnPictures {
+    qreal ratio = 1.0;
+    QImage water;
+    std::array<QImage, kImageListSize> imageList;
+    std::array<QImage, kTransportPictures> transport;
+};
+
+DrawnPictures drawAll(qreal ratio) {
+    DrawnPictures drawn;
+    drawn.ratio = ratio;
+    drawn.water = paintWaterTexture();
+    for (int i = 0; i < kImageListSize; ++i) {
+        drawn.imageList[i] = platform::renderSvgImage(imageListPath(i), ratio);
+    }
+    for (int i = 0; i < kTransportPictures; ++i) {
+        drawn.transport[i] = platform::renderSvgImage(transportPath(i + 1), ratio);
+    }
+    return drawn;
+}
+
+std::shared_future<DrawnPictures>& drawing() {
+    static std::shared_future<DrawnPictures> future;
+    return future;
+}
+
+// The pictures drawn ahead, when they were drawn for the screen as it is now.
+const DrawnPictures* drawnAhead() {
+    const auto& future = drawing();
+    if (!future.valid()) {
+        return nullptr;
+    }
+    const DrawnPictures& drawn = future.get();
+    return drawn.ratio == screenRatio() ? &drawn : nullptr;
 }
 
 QPixmap renderPicture(const QString& path) {
@@ -30,8 +82,24 @@ QPixmap renderPicture(const QString& path) {
     return platform::renderSvgPicture(path, screenRatio());
 }
 
-constexpr int kTextureWidth = 425;
-constexpr int kTextureHeight = 200;
+}  // namespace
+
+DrawingAhead::DrawingAhead() {
+    if (qGuiApp == nullptr || drawing().valid()) {
+        return;
+    }
+    // Registered here, on the GUI thread, before the worker reads the resources.
+    registerPictures();
+    drawing() = std::async(std::launch::async, drawAll, screenRatio()).share();
+}
+
+DrawingAhead::~DrawingAhead() {
+    if (drawing().valid()) {
+        drawing().wait();
+    }
+}
+
+namespace {
 
 QImage paintWaterTexture() {
     QImage image(kTextureWidth, kTextureHeight, QImage::Format_RGB888);
@@ -81,9 +149,11 @@ QImage paintWaterTexture() {
 }  // namespace
 
 QList<QPixmap> imageList() {
+    const DrawnPictures* drawn = drawnAhead();
     QList<QPixmap> list;
-    for (int i = 0; i < 9; ++i) {
-        list.append(renderPicture(QStringLiteral(":/pictures/imagelist-%1.svg").arg(i)));
+    for (int i = 0; i < kImageListSize; ++i) {
+        list.append(drawn != nullptr ? platform::pixmapOf(drawn->imageList[i])
+                                     : renderPicture(imageListPath(i)));
     }
     return list;
 }
@@ -96,11 +166,18 @@ QIcon buttonIcon(const QPixmap& picture) {
 }
 
 QIcon transportPicture(int number) {
-    return buttonIcon(renderPicture(QStringLiteral(":/pictures/meplay%1.svg").arg(number)));
+    const DrawnPictures* drawn = drawnAhead();
+    if (drawn != nullptr && number >= 1 && number <= kTransportPictures) {
+        return buttonIcon(platform::pixmapOf(drawn->transport[number - 1]));
+    }
+    return buttonIcon(renderPicture(transportPath(number)));
 }
 
 QImage waterTexture() {
-    static const QImage texture = paintWaterTexture();
+    static const QImage texture = [] {
+        const auto& future = drawing();
+        return future.valid() ? future.get().water : paintWaterTexture();
+    }();
     return texture;
 }
 

@@ -9,6 +9,17 @@
 // texture of the background, painted here.
 namespace pictures {
 
+// Draws every picture below on a worker, for the screens as they are now, so that the main
+// window's creation finds them drawn. Made after the application object; its end waits for the
+// worker, so that the drawing never outlives the application.
+class DrawingAhead {
+  public:
+    DrawingAhead();
+    ~DrawingAhead();
+    DrawingAhead(const DrawingAhead&) = delete;
+    DrawingAhead& operator=(const DrawingAhead&) = delete;
+};
+
 // The nine 16 x 16 pictures of the tool buttons' image list, indexed 0 to 8, drawn once for the
 // screen's device pixel ratio.
 QList<QPixmap> imageList();

@@ -39,8 +39,10 @@ QByteArray danglingLinkEnd(const QByteArray& path) {
 
 }  // namespace
 
-QByteArray defaultPlaylistPath() {
-    return QFile::encodeName(platform::Paths::dataDir() + "/qyl.qyl");
+QByteArray defaultPlaylistPath(bool createFolder) {
+    const QString folder =
+        createFolder ? platform::Paths::dataDir() : platform::Paths::dataDirUntouched();
+    return QFile::encodeName(folder + "/qyl.qyl");
 }
 
 DefaultPlaylistRead readDefaultPlaylist(const QByteArray& path, PlaylistModel& list) {

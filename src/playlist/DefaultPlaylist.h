@@ -8,8 +8,9 @@ namespace playlist {
 class PlaylistModel;
 
 // The default playlist, read at start-up and written at exit: qyl.qyl in the player's data
-// folder ($XDG_DATA_HOME/xingfan-player), which is created when missing.
-QByteArray defaultPlaylistPath();
+// folder ($XDG_DATA_HOME/xingfan-player), which is created when missing unless `createFolder`
+// is false (a look at the file before the program may write anything).
+QByteArray defaultPlaylistPath(bool createFolder = true);
 
 // How reading the default playlist at start-up went.
 struct DefaultPlaylistRead {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #include "playlist/PageMemory.h"
 
@@ -19,6 +20,12 @@ class EntryArray {
     EntryArray(const EntryArray&) = delete;
     EntryArray& operator=(const EntryArray&) = delete;
     ~EntryArray() { pagememory::unmap(data_, capacity_ * sizeof(T)); }
+
+    void swap(EntryArray& other) noexcept {
+        std::swap(data_, other.data_);
+        std::swap(size_, other.size_);
+        std::swap(capacity_, other.capacity_);
+    }
 
     size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }

@@ -11,6 +11,8 @@ namespace playlist {
 
 namespace {
 
+constexpr int kRowsPerBatch = 10000;
+
 // Draws the flags kept by the list instead of the view's own selection.
 class EntryDelegate : public QStyledItemDelegate {
   public:
@@ -34,6 +36,10 @@ ListBoxView::ListBoxView(PlaylistModel& list, QWidget* parent)
     setModel(&list);
     setItemDelegate(new EntryDelegate(this));
     setUniformItemSizes(true);
+    // Laying out a row costs little, but a million of them at once would hold up the event
+    // loop; in batches the program answers while a long list is laid out.
+    setLayoutMode(QListView::Batched);
+    setBatchSize(kRowsPerBatch);
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

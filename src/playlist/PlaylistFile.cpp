@@ -186,11 +186,16 @@ QByteArray formatPlaylist(const QList<QByteArray>& entries) {
     return data;
 }
 
-void ReadPlaylist(const QByteArray& path, PlaylistModel& list) {
-    checkName(path);
+ReadFailure readPlaylistQuietly(const QByteArray& path, PlaylistModel& list) {
+    if (path.isEmpty()) {
+        return {"无法打开文件", ENOENT};
+    }
+    if (path.contains('\0')) {
+        return {"无法打开文件", EINVAL};
+    }
     platform::ReadableFile opened(path);
     if (!opened.isOpen()) {
-        fail("无法打开文件", path, opened.error());
+        return {"无法打开文件", opened.error()};
     }
     Descriptor file(opened.release());
     QByteArray chunk(kChunkSize, Qt::Uninitialized);
@@ -202,19 +207,25 @@ void ReadPlaylist(const QByteArray& path, PlaylistModel& list) {
             if (errno == EINTR) {
                 continue;
             }
-            fail("无法读取文件", path, errno);
+            return {"无法读取文件", errno};
         }
         entries.clear();
         if (got == 0) {
             parser.finish(entries);
             list.appendViews(entries);
-            return;
+            return {};
         }
         const bool more = parser.feed(QByteArrayView(chunk.constData(), got), entries);
         list.appendViews(entries);
         if (!more) {
-            return;
+            return {};
         }
+    }
+}
+
+void ReadPlaylist(const QByteArray& path, PlaylistModel& list) {
+    if (const ReadFailure failure = readPlaylistQuietly(path, list); failure.error != 0) {
+        fail(failure.step, path, failure.error);
     }
 }
 

@@ -65,6 +65,16 @@ QByteArray formatPlaylist(const QList<QByteArray>& entries);
 // line to `list`; the list is not cleared and no selection changes. A failure while reading
 // leaves the entries read before it. Raises FileError.
 void ReadPlaylist(const QByteArray& path, PlaylistModel& list);
+// Where reading a playlist file failed: the step ("无法打开文件", "无法读取文件") and the errno or
+// ReadableFile's code; error 0 when nothing failed.
+struct ReadFailure {
+    const char* step = nullptr;
+    int error = 0;
+};
+// ReadPlaylist without words: the failure is returned, not raised, and no text is made of it, so
+// that any thread may read at any moment (the system's texts depend on the locale). Still raises
+// what appending to `list` raises.
+ReadFailure readPlaylistQuietly(const QByteArray& path, PlaylistModel& list);
 // Writes every entry of `list` to `path`, replacing the file. The file is written whole or not
 // at all: a failure leaves the previous file as it was, and raises FileError.
 void WritePlaylist(const QByteArray& path, const PlaylistModel& list);

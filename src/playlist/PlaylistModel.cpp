@@ -138,6 +138,37 @@ void PlaylistModel::appendViews(const std::vector<QByteArrayView>& texts) {
     endInsertRows();
 }
 
+void PlaylistModel::takeEntries(PlaylistModel& source) {
+    if (&source == this || source.entries_.empty()) {
+        return;
+    }
+    if (!entries_.empty()) {
+        std::vector<QByteArrayView> views;
+        views.reserve(source.entries_.size());
+        for (const auto& entry : source.entries_) {
+            views.push_back(entry.view());
+        }
+        appendViews(views);
+        source.clear();
+        return;
+    }
+    source.beginResetModel();
+    beginInsertRows(QModelIndex(), 0, source.count() - 1);
+    entries_.swap(source.entries_);
+    texts_ = std::move(source.texts_);
+    for (auto& entry : entries_) {
+        entry.selected = 0;
+    }
+    selectedCount_ = 0;
+    ++revision_;
+    endInsertRows();
+    source.selectedCount_ = 0;
+    source.current_ = 0;
+    ++source.revision_;
+    source.endResetModel();
+    emit source.currentChanged(0);
+}
+
 void PlaylistModel::insert(int index, const QByteArray& text) {
     if (index < 0 || index > count()) {
         throw ListIndexError(index);

@@ -63,6 +63,9 @@ class PlaylistModel : public QAbstractListModel {
     void append(const QList<QByteArray>& texts);
     // Appends copies of `texts`; the views need to live only during the call.
     void appendViews(const std::vector<QByteArrayView>& texts);
+    // Appends every entry of `source`, unselected, and leaves `source` empty. Into an empty list
+    // the entries move without a copy, so a list read elsewhere arrives in one cheap step.
+    void takeEntries(PlaylistModel& source);
     void insert(int index, const QByteArray& text);
     void remove(int index);
     // Deletes every entry whose flag equals `selected`, in one pass.

@@ -1,6 +1,7 @@
 #include "platform/AppTitle.h"
 #include "platform/FileNames.h"
 #include "playlist/DefaultPlaylist.h"
+#include "playlist/DefaultPlaylistReader.h"
 #include "playlist/PlaylistFile.h"
 #include "playlist/PlaylistModel.h"
 #include "playlist/PlaylistPlayer.h"
@@ -49,11 +50,14 @@ bool PlaylistWindow::loadCommandLinePlaylist(const QByteArray& commandLine) {
 
 // Missing is the first run and says nothing. A file that is there but cannot be read is told
 // once, since nothing else would show it: the user finds an empty or short list and learns why,
-// and that the exit will not write over the file.
+// and that the exit will not write over the file. A reading begun at the program's start is
+// waited for and taken over, unless it read another path than the one asked for now.
 bool PlaylistWindow::loadDefaultPlaylist() {
     playlist_.clear();
-    const playlist::DefaultPlaylistRead read =
-        playlist::readDefaultPlaylist(playlist::defaultPlaylistPath(), playlist_);
+    const QByteArray path = playlist::defaultPlaylistPath();
+    const playlist::DefaultPlaylistRead read = earlyRead_ != nullptr && earlyRead_->path() == path
+                                                   ? earlyRead_->takeInto(playlist_)
+                                                   : playlist::readDefaultPlaylist(path, playlist_);
     switch (read.outcome) {
         case playlist::DefaultPlaylistRead::Outcome::Read:
             return true;

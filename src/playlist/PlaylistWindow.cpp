@@ -54,14 +54,16 @@ QString refusedNamesText(const QList<QByteArray>& names) {
 
 PlaylistWindow::PlaylistWindow(playlist::PlaylistPlayer& player, QWidget& mainWindow,
                                platform::Dialogs& dialogs, playlist::PlaylistModel& playlist,
-                               playlist::PlaylistLoadRecord& loadRecord, QWidget* parent)
+                               playlist::PlaylistLoadRecord& loadRecord,
+                               playlist::DefaultPlaylistReader* earlyRead, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
       player_(player),
       mainWindow_(mainWindow),
       dialogs_(dialogs),
       playlist_(playlist),
-      loadRecord_(loadRecord) {
+      loadRecord_(loadRecord),
+      earlyRead_(earlyRead) {
     setObjectName("Form2");
     setWindowTitle(QStringLiteral("文件列表"));
     setFixedSize(497, 261);

@@ -10,6 +10,7 @@
 class QPushButton;
 class QFrame;
 namespace playlist {
+class DefaultPlaylistReader;
 class ListBoxView;
 class PlaylistLoadRecord;
 class PlaylistModel;
@@ -22,13 +23,15 @@ class PlaylistPlayer;
 // Shown over the main window, which takes no input meanwhile (platform::WindowsOver); create it
 // without a parent. `mainWindow` is that window; `player` starts playback of an entry.
 // `loadRecord` keeps whether the start-up load failed, so that the exit does not write over the
-// file it failed on.
+// file it failed on. `earlyRead`, when given, has been reading the default playlist since the
+// program started: the start-up takes the list from it instead of reading the file itself.
 class PlaylistWindow : public QWidget {
     Q_OBJECT
   public:
     PlaylistWindow(playlist::PlaylistPlayer& player, QWidget& mainWindow,
                    platform::Dialogs& dialogs, playlist::PlaylistModel& playlist,
-                   playlist::PlaylistLoadRecord& loadRecord, QWidget* parent = nullptr);
+                   playlist::PlaylistLoadRecord& loadRecord,
+                   playlist::DefaultPlaylistReader* earlyRead = nullptr, QWidget* parent = nullptr);
 
     // ---- Controls ---------------------------------------------------------------------------
     playlist::ListBoxView* ListBox = nullptr;  // the playlist's entries
@@ -122,4 +125,5 @@ class PlaylistWindow : public QWidget {
     platform::Dialogs& dialogs_;
     playlist::PlaylistModel& playlist_;
     playlist::PlaylistLoadRecord& loadRecord_;
+    playlist::DefaultPlaylistReader* earlyRead_;
 };

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "playlist/DefaultPlaylist.h"
+#include "playlist/DefaultPlaylistReader.h"
 #include "playlist/PlaylistFile.h"
 #include "playlist/PlaylistModel.h"
 
@@ -84,6 +85,60 @@ TEST_F(DefaultPlaylistTest, StartUpTellsAMissingFileFromOneThatCannotBeRead) {
                 << c.name << ": " << read.message.toStdString() << " lacks " << part.toStdString();
         }
     }
+}
+
+// Read on a worker from the program's start, the list and the outcome handed over are those of a
+// read at the playlist window's step, whatever is at the path.
+TEST_F(DefaultPlaylistTest, AReadingAheadHandsOverWhatAReadAtTheStepGives) {
+    putFile("good.qyl", "a\r\n\r\nb");
+    putFile("ended.qyl",
+            "a\r\n\x1a"
+            "b\r\n");
+    putFile("empty.qyl", "");
+    ASSERT_EQ(::mkfifo(path("fifo.qyl").constData(), 0600), 0);
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("folder.qyl"));
+    ASSERT_EQ(::symlink("/nonexistent-share/list.qyl", path("unmounted.qyl").constData()), 0);
+    for (const char* name : {"good.qyl", "ended.qyl", "empty.qyl", "missing.qyl", "fifo.qyl",
+                             "folder.qyl", "unmounted.qyl"}) {
+        SCOPED_TRACE(name);
+        PlaylistModel atTheStep;
+        const DefaultPlaylistRead expected = readDefaultPlaylist(path(name), atTheStep);
+
+        DefaultPlaylistReader reader(path(name));
+        EXPECT_EQ(reader.path(), path(name));
+        PlaylistModel list;
+        const DefaultPlaylistRead read = reader.takeInto(list);
+        EXPECT_EQ(read.outcome, expected.outcome);
+        EXPECT_EQ(read.message, expected.message);
+        EXPECT_EQ(entriesOf(list), entriesOf(atTheStep));
+    }
+}
+
+// A long list arrives whole and in order, after the entries the list already had; a second
+// hand-over reads the file anew rather than giving nothing.
+TEST_F(DefaultPlaylistTest, AReadingAheadHandsOverTheWholeList) {
+    QList<QByteArray> entries;
+    for (int i = 0; i < 100000; ++i) {
+        entries << "/music/" + QByteArray::number(i) + ".mp3";
+    }
+    WritePlaylist(path("long.qyl"), entries);
+
+    DefaultPlaylistReader reader(path("long.qyl"));
+    PlaylistModel list;
+    list.append(QByteArray("kept"));
+    EXPECT_EQ(reader.takeInto(list).outcome, Outcome::Read);
+    EXPECT_EQ(entriesOf(list), QList<QByteArray>{"kept"} + entries);
+
+    PlaylistModel again;
+    EXPECT_EQ(reader.takeInto(again).outcome, Outcome::Read);
+    EXPECT_EQ(entriesOf(again), entries);
+}
+
+// The program may end before the playlist window is made: the reading is then dropped unharmed.
+TEST_F(DefaultPlaylistTest, AReadingAheadNeverTakenEndsWithTheProgram) {
+    putFile("good.qyl", "a\r\nb\r\n");
+    { DefaultPlaylistReader reader(path("good.qyl")); }
+    EXPECT_EQ(fileBytes("good.qyl"), "a\r\nb\r\n");
 }
 
 TEST_F(DefaultPlaylistTest, AFileWithoutReadPermissionIsUnreadable) {

@@ -47,6 +47,26 @@ TEST_F(ListBoxViewTest, MouseAndKeysSelectInTheList) {
     EXPECT_EQ(describe(list_), "[A]BCDEf");
 }
 
+// A long list is laid out a part at a time between other events; in the end every row has its
+// place, and End reaches the last one.
+TEST_F(ListBoxViewTest, ALongListArrivingWhileHiddenIsLaidOutWhole) {
+    view_.hide();
+    QList<QByteArray> entries;
+    for (int i = 0; i < 45000; ++i) {
+        entries << "/m/" + QByteArray::number(i) + ".mp3";
+    }
+    list_.append(entries);
+    const QModelIndex last = list_.index(list_.count() - 1);
+    QCoreApplication::processEvents();
+    view_.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view_.visualRect(last).isValid(); }, 60000));
+    view_.setFocus();
+    QTest::keyClick(&view_, Qt::Key_End);
+    EXPECT_EQ(list_.currentIndex(), list_.count() - 1);
+    EXPECT_TRUE(view_.viewport()->rect().intersects(view_.visualRect(last)));
+    EXPECT_EQ(view_.indexAt(view_.visualRect(last).center()), last);
+}
+
 TEST_F(ListBoxViewTest, DoubleClickSelectsThenReports) {
     int doubleClicks = 0;
     QObject::connect(&view_, &ListBoxView::entryDoubleClicked, [&] {

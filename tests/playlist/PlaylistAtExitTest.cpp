@@ -67,10 +67,14 @@ void removeAt(const QString& path) {
     }
 }
 
-testsupport::MainWindowRig::Options withPlaylistWindow(QByteArray commandLine = {}) {
+// `ahead`: the default playlist is read from the program's start on, as a real start does;
+// otherwise at the playlist window's step. Every case below holds for both.
+testsupport::MainWindowRig::Options withPlaylistWindow(QByteArray commandLine = {},
+                                                       bool ahead = false) {
     testsupport::MainWindowRig::Options options;
     options.commandLine = std::move(commandLine);
     options.playlistWindow = true;
+    options.readDefaultPlaylistAhead = ahead;
     options.files.emplace_back("/m/a.mp3", 60 * 1045);
     return options;
 }
@@ -105,38 +109,58 @@ TEST_F(PlaylistAtExitTest, UnreadableDefaultPlaylistIsToldOnceAndKeptUntilTheLis
          [&gone](const QString& path) { ASSERT_TRUE(QFile::link(gone, path)); },
          "link to " + gone.toStdString(), "unmounted", "link to " + gone.toStdString(), true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+    for (const bool ahead : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (ahead ? ", read ahead" : ", read at the step"));
+            SetUp();
+            c.plant(defaultPath());
+            ASSERT_EQ(whatIsAt(defaultPath()), c.planted);
+            testsupport::MainWindowRig rig(withPlaylistWindow({}, ahead));
+
+            // One box over the main window, with the file and the reason; the window is hidden
+            // and the main window takes input.
+            ASSERT_EQ(rig.messages().size(), 1);
+            EXPECT_EQ(rig.messages()[0].caption, QString::fromUtf8(platform::kApplicationTitle));
+            EXPECT_EQ(rig.messages()[0].buttons, platform::Buttons::Ok);
+            EXPECT_TRUE(rig.messages()[0].text.contains("qyl.qyl"))
+                << rig.messages()[0].text.toStdString();
+            EXPECT_TRUE(rig.messages()[0].text.contains(c.reasonPart))
+                << rig.messages()[0].text.toStdString();
+            EXPECT_EQ(rig.playlist.count(), 0);
+            EXPECT_FALSE(rig.playlistWindow->isVisible());
+            EXPECT_TRUE(rig.window->isEnabled());
+
+            // An exit without an edit leaves the file alone and still ends.
+            EXPECT_TRUE(rig.window->runExitSequence());
+            EXPECT_EQ(whatIsAt(defaultPath()), c.planted);
+            EXPECT_TRUE(rig.dialogs.errors.isEmpty());
+            EXPECT_EQ(rig.messages().size(), 1) << "told once";
+
+            // After an edit the exit writes the list as it would any other time.
+            rig.playlist.append(QByteArray("x"));
+            EXPECT_EQ(rig.window->runExitSequence(), !c.editedExitFails);
+            EXPECT_EQ(rig.dialogs.errors.size(), c.editedExitFails ? 1 : 0);
+            EXPECT_EQ(whatIsAt(defaultPath()), c.afterEditExit);
+            removeAt(defaultPath());
+        }
+    }
+}
+
+// A default playlist read ahead is still told at the playlist window's step: after what the
+// main window's start-up shows (here the failure of a file named on the command line).
+TEST_F(PlaylistAtExitTest, TheUnreadableDefaultPlaylistIsToldAfterTheMainWindowsBoxes) {
+    for (const bool ahead : {false, true}) {
+        SCOPED_TRACE(ahead ? "read ahead" : "read at the step");
         SetUp();
-        c.plant(defaultPath());
-        ASSERT_EQ(whatIsAt(defaultPath()), c.planted);
-        testsupport::MainWindowRig rig(withPlaylistWindow());
-
-        // One box over the main window, with the file and the reason; the window is hidden
-        // and the main window takes input.
-        ASSERT_EQ(rig.messages().size(), 1);
-        EXPECT_EQ(rig.messages()[0].caption, QString::fromUtf8(platform::kApplicationTitle));
-        EXPECT_EQ(rig.messages()[0].buttons, platform::Buttons::Ok);
-        EXPECT_TRUE(rig.messages()[0].text.contains("qyl.qyl"))
+        ASSERT_EQ(::mkfifo(QFile::encodeName(defaultPath()).constData(), 0600), 0);
+        testsupport::MainWindowRig rig(withPlaylistWindow(" /m/gone.mp3", ahead));
+        ASSERT_EQ(rig.messages().size(), 2);
+        EXPECT_FALSE(rig.messages()[0].text.contains("默认播放列表"))
             << rig.messages()[0].text.toStdString();
-        EXPECT_TRUE(rig.messages()[0].text.contains(c.reasonPart))
-            << rig.messages()[0].text.toStdString();
-        EXPECT_EQ(rig.playlist.count(), 0);
-        EXPECT_FALSE(rig.playlistWindow->isVisible());
-        EXPECT_TRUE(rig.window->isEnabled());
-
-        // An exit without an edit leaves the file alone and still ends.
-        EXPECT_TRUE(rig.window->runExitSequence());
-        EXPECT_EQ(whatIsAt(defaultPath()), c.planted);
-        EXPECT_TRUE(rig.dialogs.errors.isEmpty());
-        EXPECT_EQ(rig.messages().size(), 1) << "told once";
-
-        // After an edit the exit writes the list as it would any other time.
-        rig.playlist.append(QByteArray("x"));
-        EXPECT_EQ(rig.window->runExitSequence(), !c.editedExitFails);
-        EXPECT_EQ(rig.dialogs.errors.size(), c.editedExitFails ? 1 : 0);
-        EXPECT_EQ(whatIsAt(defaultPath()), c.afterEditExit);
-        removeAt(defaultPath());
+        EXPECT_TRUE(rig.messages()[1].text.contains("默认播放列表"))
+            << rig.messages()[1].text.toStdString();
+        EXPECT_TRUE(rig.messages()[1].text.contains("不是普通文件"))
+            << rig.messages()[1].text.toStdString();
     }
 }
 
@@ -166,30 +190,33 @@ TEST_F(PlaylistAtExitTest, ThePlaylistReadAtStartIsWhatTheExitWrites) {
         {"command line playlist read: written", "list.qyl", "/m/a.mp3\r\n", "/m/old.mp3\r\n", false,
          "file /m/a.mp3\r\n"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        SetUp();
-        QByteArray paramLine;
-        if (c.argument != nullptr) {
-            const QString file = inDir(c.argument);
-            QFile::remove(file);
-            paramLine = " " + QFile::encodeName(file);
-            if (c.argumentFile) {
-                putFile(file, *c.argumentFile);
+    for (const bool ahead : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (ahead ? ", read ahead" : ", read at the step"));
+            SetUp();
+            QByteArray paramLine;
+            if (c.argument != nullptr) {
+                const QString file = inDir(c.argument);
+                QFile::remove(file);
+                paramLine = " " + QFile::encodeName(file);
+                if (c.argumentFile) {
+                    putFile(file, *c.argumentFile);
+                }
             }
-        }
-        if (c.defaultFile) {
-            putFile(defaultPath(), *c.defaultFile);
-        }
-        testsupport::MainWindowRig rig(withPlaylistWindow(paramLine));
-        if (c.edit) {
-            rig.playlist.append(QByteArray("x"));
-        }
-        EXPECT_TRUE(rig.window->runExitSequence());
-        EXPECT_TRUE(rig.dialogs.errors.isEmpty()) << rig.dialogs.errors.join('\n').toStdString();
-        EXPECT_EQ(whatIsAt(defaultPath()), c.written);
-        for (const auto& message : rig.messages()) {
-            EXPECT_FALSE(message.text.contains("默认播放列表")) << message.text.toStdString();
+            if (c.defaultFile) {
+                putFile(defaultPath(), *c.defaultFile);
+            }
+            testsupport::MainWindowRig rig(withPlaylistWindow(paramLine, ahead));
+            if (c.edit) {
+                rig.playlist.append(QByteArray("x"));
+            }
+            EXPECT_TRUE(rig.window->runExitSequence());
+            EXPECT_TRUE(rig.dialogs.errors.isEmpty())
+                << rig.dialogs.errors.join('\n').toStdString();
+            EXPECT_EQ(whatIsAt(defaultPath()), c.written);
+            for (const auto& message : rig.messages()) {
+                EXPECT_FALSE(message.text.contains("默认播放列表")) << message.text.toStdString();
+            }
         }
     }
 }

@@ -68,6 +68,28 @@ TEST(PlaylistModelTest, FollowsTheListRules) {
         {"range select keeps current", "[a]bcde", [](auto& l) { l.setSelectedRange(3, 1, true); },
          "[a]BCDe"},
         {"move current without flags", "A[b]c", [](auto& l) { l.setCurrentIndex(2); }, "Ab[c]"},
+        {"take into an empty list: unselected, entry 0 current", "",
+         [](auto& l) {
+             PlaylistModel source;
+             build(source, "aB[c]");
+             l.takeEntries(source);
+             EXPECT_EQ(describe(source), "[] current 0");
+         },
+         "[a]bc"},
+        {"take into a list appends and keeps current", "x[Y]",
+         [](auto& l) {
+             PlaylistModel source;
+             build(source, "a[B]");
+             l.takeEntries(source);
+             EXPECT_EQ(describe(source), "[] current 0");
+         },
+         "x[Y]ab"},
+        {"take nothing", "[a]",
+         [](auto& l) {
+             PlaylistModel source;
+             l.takeEntries(source);
+         },
+         "[a]"},
     };
     for (const auto& c : cases) {
         PlaylistModel list;
@@ -143,6 +165,25 @@ TEST(PlaylistModelTest, TellsTheViewWhatChanged) {
     EXPECT_TRUE(list.data(list.index(3), PlaylistModel::SelectedRole).toBool());
 }
 
+// A list read elsewhere arrives as rows inserted, and its texts live on after its source is gone.
+TEST(PlaylistModelTest, TakenEntriesArriveAsInsertedRows) {
+    PlaylistModel list;
+    std::vector<std::pair<int, int>> inserted;
+    QObject::connect(
+        &list, &PlaylistModel::rowsInserted,
+        [&](const QModelIndex&, int first, int last) { inserted.emplace_back(first, last); });
+    {
+        PlaylistModel source;
+        source.append(QList<QByteArray>{"/m/a.mp3", "", "/m/c.mp3"});
+        list.takeEntries(source);
+    }
+    EXPECT_EQ(inserted, (std::vector<std::pair<int, int>>{{0, 2}}));
+    ASSERT_EQ(list.count(), 3);
+    EXPECT_EQ(list.text(0), "/m/a.mp3");
+    EXPECT_EQ(list.text(1), "");
+    EXPECT_EQ(list.data(list.index(2)).toString(), "/m/c.mp3");
+}
+
 }  // namespace
 
 namespace {
@@ -173,6 +214,13 @@ TEST(PlaylistModelTest, RevisionGrowsWithEveryChangeOfTheEntriesOnly) {
         {"append nothing", "ab", [](auto& l) { l.append(QList<QByteArray>{}); }, false},
         {"remove the selected when none is", "ab", [](auto& l) { l.removeWhere(true); }, false},
         {"clear an empty list", "", [](auto& l) { l.clear(); }, false},
+        {"take the entries of another list", "",
+         [](auto& l) {
+             PlaylistModel source;
+             build(source, "ab");
+             l.takeEntries(source);
+         },
+         true},
     };
     for (const auto& c : cases) {
         PlaylistModel list;

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QMenu>
 
+#include "platform/FileNames.h"
 #include "platform/StatusBar.h"
 
 namespace testsupport {
@@ -14,11 +15,14 @@ MainWindowRig::MainWindowRig(Options options) : player(takeDevice(options)) {
             device->addFile(name, length);
         }
     }
+    if (options.readDefaultPlaylistAhead && !platform::isPlaylistName(options.commandLine)) {
+        earlyRead.emplace(playlist::defaultPlaylistPath(false));
+    }
     window =
         std::make_unique<MainWindow>(player, dialogs, playlist, loadRecord, options.commandLine);
     if (options.playlistWindow) {
-        playlistWindow =
-            std::make_unique<PlaylistWindow>(*window, *window, dialogs, playlist, loadRecord);
+        playlistWindow = std::make_unique<PlaylistWindow>(
+            *window, *window, dialogs, playlist, loadRecord, earlyRead ? &*earlyRead : nullptr);
     }
     if (options.aboutWindow) {
         aboutWindow = std::make_unique<AboutWindow>(*window);

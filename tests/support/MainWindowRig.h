@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "platform/TrackBar.h"
 #include "player/MainWindow.h"
 #include "playlist/DefaultPlaylist.h"
+#include "playlist/DefaultPlaylistReader.h"
 #include "playlist/PlaylistModel.h"
 #include "playlist/PlaylistWindow.h"
 #include "support/ScriptedDialogs.h"
@@ -50,6 +52,9 @@ class MainWindowRig {
         // A first run reads loop-all as missing and turns it on; playback cases start from it
         // off, with the device's records of the start-up cleared.
         bool loopAllOff = false;
+        // The default playlist is read from before the main window on, as the program's start
+        // does, and the playlist window takes it over.
+        bool readDefaultPlaylistAhead = false;
     };
 
     explicit MainWindowRig(Options options);
@@ -97,6 +102,7 @@ class MainWindowRig {
     playlist::PlaylistModel playlist;
     // Whether the playlist window's start-up load failed, as start-up keeps it.
     playlist::PlaylistLoadRecord loadRecord;
+    std::optional<playlist::DefaultPlaylistReader> earlyRead;
     std::unique_ptr<MainWindow> window;
     std::unique_ptr<PlaylistWindow> playlistWindow;
     std::unique_ptr<AboutWindow> aboutWindow;
