@@ -155,6 +155,11 @@ int run(int argc, char** argv, const Services& services, SessionEndSignals& sess
     // first one ends (InstanceGuard::tookOver), so later starts find the first one while it runs
     // and this one after it.
     guard.listen();
+    // This player runs beside another one, which may have saved the list while the user was
+    // being asked: the list is read at its step, as it is then.
+    if (guard.isWaiting()) {
+        earlyRead.reset();
+    }
     // What a player killed while writing left in the data folder; a writer still at work keeps
     // its file.
     platform::removeStaleTemporaryFiles(platform::Paths::dataDir());

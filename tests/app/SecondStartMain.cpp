@@ -3,6 +3,7 @@
 // output as one line "caption|buttons|text" (text with its line breaks escaped) at the end.
 // XINGFAN_SCRIPTED_ANSWER=ok answers OK, anything else Cancel.
 
+#include <QFile>
 #include <cstdio>
 
 #include "app/SessionEndSignals.h"
@@ -21,6 +22,7 @@ class ForwardingDialogs final : public platform::Dialogs {
     }
     platform::Answer message(QWidget* parent, const QString& text, const QString& caption,
                              platform::Buttons buttons) override {
+        writeWhileAsked();
         return target_.message(parent, text, caption, buttons);
     }
     void reportError(QWidget* parent, const QString& text) override {
@@ -28,6 +30,21 @@ class ForwardingDialogs final : public platform::Dialogs {
     }
 
   private:
+    // What the other player does while the user reads the box: XINGFAN_SCRIPTED_WRITE is
+    // "path|content", written over the file at path.
+    static void writeWhileAsked() {
+        const QByteArray order = qgetenv("XINGFAN_SCRIPTED_WRITE");
+        const qsizetype bar = order.indexOf('|');
+        if (bar < 0) {
+            return;
+        }
+        QFile file(QString::fromUtf8(order.left(bar)));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(order.mid(bar + 1)) != order.size() - bar - 1) {
+            std::fprintf(stderr, "could not write %s\n", order.left(bar).constData());
+        }
+    }
+
     testsupport::ScriptedDialogs& target_;
 };
 

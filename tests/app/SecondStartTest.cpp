@@ -179,6 +179,50 @@ TEST_F(SecondStartTest, APlayerStartedBesideTheFirstTakesTheSocketWhenTheFirstIs
     EXPECT_EQ(second.state(), QProcess::Running);
 }
 
+// A second player reads the default playlist as it is once the user has said to run it: the
+// first one may have saved its list while the question was open.
+TEST_F(SecondStartTest, ASecondPlayerKeepsTheListSavedWhileTheUserWasAsked) {
+    startFirst();
+    const QString list = root.path() + "/data2/xingfan-player/qyl.qyl";
+    QDir(root.path()).mkpath("data2/xingfan-player");
+    {
+        QFile file(list);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("/music/before.mp3\r\n");
+    }
+    QProcessEnvironment env = environment("data2", "config2");
+    env.insert("XINGFAN_SCRIPTED_ANSWER", "ok");
+    env.insert("XINGFAN_SCRIPTED_WRITE", list + "|/music/saved meanwhile.mp3\r\n");
+    second.setProcessEnvironment(env);
+    second.start(XINGFAN_SECOND_START_PATH, {});
+    ASSERT_TRUE(second.waitForStarted(10000));
+    // Past the question: the list has been written over, and the second player has gone on to
+    // write its settings.
+    QElapsedTimer asked;
+    asked.start();
+    while (filesUnder("config2").isEmpty() && asked.elapsed() < 60000 &&
+           second.state() == QProcess::Running) {
+        QThread::msleep(50);
+    }
+    ASSERT_FALSE(filesUnder("config2").isEmpty());
+    // Once the first is gone the second takes the socket: its start-up is complete.
+    first.kill();
+    ASSERT_TRUE(first.waitForFinished(10000));
+    QElapsedTimer clock;
+    clock.start();
+    while (!InstanceGuard(socketPath()).otherInstanceRuns() && clock.elapsed() < 60000 &&
+           second.state() == QProcess::Running) {
+        QThread::msleep(50);
+    }
+    ASSERT_TRUE(InstanceGuard(socketPath()).otherInstanceRuns());
+    // A logout saves the list the second player holds.
+    second.terminate();
+    ASSERT_TRUE(second.waitForFinished(60000));
+    QFile file(list);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("/music/saved meanwhile.mp3\r\n"));
+}
+
 // A file manager that opens several files starts the player once for each, all at the same
 // moment: one of the starts becomes the player, the other one asks.
 TEST_F(SecondStartTest, OfTwoStartsAtTheSameMomentOneIsThePlayerAndTheOtherAsks) {
