@@ -1,15 +1,8 @@
 #include "media/FfmpegModule.h"
 
-#include <dlfcn.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-
-#include "media/ModuleFile.h"
 
 namespace media {
 
@@ -51,36 +44,15 @@ void takeTag(void* context, int field, const char* bytes, std::size_t size) {
 }  // namespace
 
 FfmpegModule::FfmpegModule(std::vector<std::string> candidates)
-    : candidates_(std::move(candidates)) {}
+    : module_("the FFmpeg decoder", kDecoderModuleEntry, std::move(candidates),
+              "; only MP3 files will play") {}
 
 std::vector<std::string> FfmpegModule::defaultLocations() {
-    if (const char* forced = std::getenv("XINGFAN_FFMPEG_MODULE");
-        forced != nullptr && *forced != '\0') {
-        return {forced};
-    }
-    std::error_code error;
-    const std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe", error);
-    if (error) {
-        return {};
-    }
-    return locationsFor(exe);
+    return LoadableModule::defaultLocations(kModuleFile, "XINGFAN_FFMPEG_MODULE");
 }
 
 std::vector<std::string> FfmpegModule::locationsFor(const std::filesystem::path& executable) {
-    std::vector<std::string> places{
-        (executable.parent_path() / XF_FFMPEG_MODULE_FROM_BINDIR / kModuleFile)
-            .lexically_normal()
-            .string()};
-    // The build tree only serves a program that runs from inside it: a copied or installed
-    // player must never load what someone may have put where a build once was.
-    std::error_code error;
-    const std::filesystem::path tree = std::filesystem::canonical(XF_BUILD_TREE, error);
-    const auto [treeEnd, exeAt] =
-        std::mismatch(tree.begin(), tree.end(), executable.begin(), executable.end());
-    if (!error && treeEnd == tree.end() && exeAt != executable.end()) {
-        places.emplace_back(XF_FFMPEG_MODULE_BUILT);
-    }
-    return places;
+    return LoadableModule::locationsFor(kModuleFile, executable);
 }
 
 bool FfmpegModule::load() {
@@ -88,43 +60,13 @@ bool FfmpegModule::load() {
         return entry_ != nullptr;
     }
     tried_ = true;
-    std::string reasons;
-    const auto note = [&reasons](const std::string& reason) {
-        reasons += (reasons.empty() ? "" : "; ") + reason;
-    };
-    for (const auto& place : candidates_) {
-        if (::access(place.c_str(), F_OK) != 0) {
-            continue;
-        }
-        std::string why;
-        if (!moduleFileIsSafe(place, why)) {
-            note("refused " + place + ": " + why);
-            continue;
-        }
-        void* module = ::dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (module == nullptr) {
-            const char* error = ::dlerror();
-            note(error != nullptr ? error : place);
-            continue;
-        }
-        entry_ = reinterpret_cast<DecoderModuleEntry>(::dlsym(module, kDecoderModuleEntry));
-        if (entry_ != nullptr) {
-            tagsEntry_ = reinterpret_cast<TagModuleEntry>(::dlsym(module, kTagModuleEntry));
-            if (!reasons.empty()) {
-                std::fprintf(stderr, "xingfan-player: FFmpeg decoder loaded from %s (%s)\n",
-                             place.c_str(), reasons.c_str());
-            }
-            return true;
-        }
-        note(place + " has no decoder entry");
-        ::dlclose(module);
+    entry_ = reinterpret_cast<DecoderModuleEntry>(module_.entry());
+    if (entry_ == nullptr) {
+        loadError_ = module_.loadError();
+        return false;
     }
-    loadError_ = reasons.empty() ? std::string("no ") + kModuleFile + " found" : reasons;
-    std::fprintf(stderr,
-                 "xingfan-player: cannot load the FFmpeg decoder (%s); only MP3 files will "
-                 "play\n",
-                 loadError_.c_str());
-    return false;
+    tagsEntry_ = reinterpret_cast<TagModuleEntry>(module_.symbol(kTagModuleEntry));
+    return true;
 }
 
 std::unique_ptr<AudioDecoder> FfmpegModule::makeDecoder() {

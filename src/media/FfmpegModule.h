@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "media/AudioDecoder.h"
+#include "media/LoadableModule.h"
 #include "media/ModuleTags.h"
 
 namespace media {
@@ -38,7 +39,7 @@ class FfmpegModule {
   private:
     bool load();
 
-    std::vector<std::string> candidates_;
+    LoadableModule module_;
     DecoderModuleEntry entry_ = nullptr;
     // Null for a module that reads no tags.
     TagModuleEntry tagsEntry_ = nullptr;

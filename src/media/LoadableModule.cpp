@@ -12,10 +12,11 @@
 namespace media {
 
 LoadableModule::LoadableModule(std::string what, std::string entryName,
-                               std::vector<std::string> candidates)
+                               std::vector<std::string> candidates, std::string consequence)
     : what_(std::move(what)),
       entryName_(std::move(entryName)),
-      candidates_(std::move(candidates)) {}
+      candidates_(std::move(candidates)),
+      consequence_(std::move(consequence)) {}
 
 std::vector<std::string> LoadableModule::defaultLocations(const std::string& fileName,
                                                           const char* overrideVariable) {
@@ -54,6 +55,12 @@ void* LoadableModule::entry() {
     return entry_;
 }
 
+void* LoadableModule::symbol(const char* name) {
+    const std::lock_guard<std::mutex> hold(lock_);
+    load();
+    return handle_ != nullptr ? ::dlsym(handle_, name) : nullptr;
+}
+
 std::string LoadableModule::loadError() {
     const std::lock_guard<std::mutex> hold(lock_);
     return loadError_;
@@ -85,6 +92,7 @@ void LoadableModule::load() {
         }
         entry_ = ::dlsym(module, entryName_.c_str());
         if (entry_ != nullptr) {
+            handle_ = module;
             if (!reasons.empty()) {
                 std::fprintf(stderr, "xingfan-player: %s loaded from %s (%s)\n", what_.c_str(),
                              place.c_str(), reasons.c_str());
@@ -101,7 +109,8 @@ void LoadableModule::load() {
     loadError_ = reasons.empty()
                      ? "not found (looked at " + (names.empty() ? "nothing" : names) + ")"
                      : reasons;
-    std::fprintf(stderr, "xingfan-player: cannot load %s: %s\n", what_.c_str(), loadError_.c_str());
+    std::fprintf(stderr, "xingfan-player: cannot load %s: %s%s\n", what_.c_str(),
+                 loadError_.c_str(), consequence_.c_str());
 }
 
 }  // namespace media

@@ -14,12 +14,16 @@ namespace media {
 class LoadableModule {
   public:
     // `what` names the module in messages ("the PulseAudio output"); `entryName` is the symbol
-    // looked up in it; `candidates` are tried in turn.
-    LoadableModule(std::string what, std::string entryName, std::vector<std::string> candidates);
+    // looked up in it; `candidates` are tried in turn. `consequence` ends the line that says it
+    // cannot be loaded ("; only MP3 files will play").
+    LoadableModule(std::string what, std::string entryName, std::vector<std::string> candidates,
+                   std::string consequence = {});
 
     // The entry point, or null when no candidate can be loaded: one line on stderr then says
     // why, once, and loadError() keeps the reason.
     void* entry();
+    // Another symbol of the loaded module, or null when it has none or cannot be loaded.
+    void* symbol(const char* name);
     std::string loadError();
 
     // The file named by the environment variable `overrideVariable` alone when it is set; else
@@ -37,8 +41,10 @@ class LoadableModule {
     const std::string what_;
     const std::string entryName_;
     const std::vector<std::string> candidates_;
+    const std::string consequence_;
     std::mutex lock_;
     bool tried_ = false;
+    void* handle_ = nullptr;
     void* entry_ = nullptr;
     std::string loadError_;
 };
