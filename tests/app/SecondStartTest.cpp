@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <functional>
+
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -42,6 +44,16 @@ class SecondStartTest : public ::testing::Test {
     }
 
     QString socketPath() const { return root.path() + "/runtime/mp3 play"; }
+
+    // Polls until `condition` holds, for a minute at most and only while `process` runs.
+    static bool waitWhileRunning(const QProcess& process, const std::function<bool()>& condition) {
+        QElapsedTimer clock;
+        clock.start();
+        while (!condition() && clock.elapsed() < 60000 && process.state() == QProcess::Running) {
+            QThread::msleep(50);
+        }
+        return condition();
+    }
 
     QProcessEnvironment environment(const char* data, const char* config) const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -150,23 +162,13 @@ TEST_F(SecondStartTest, APlayerStartedBesideTheFirstTakesTheSocketWhenTheFirstIs
     second.start(XINGFAN_SECOND_START_PATH, {});
     ASSERT_TRUE(second.waitForStarted(10000));
     // Past the question: the second makes its data folder only when it goes on.
-    QElapsedTimer started;
-    started.start();
-    while (!QDir(root.path() + "/data2/xingfan-player").exists() && started.elapsed() < 60000 &&
-           second.state() == QProcess::Running) {
-        QThread::msleep(50);
-    }
-    ASSERT_TRUE(QDir(root.path() + "/data2/xingfan-player").exists());
+    ASSERT_TRUE(waitWhileRunning(
+        second, [this] { return QDir(root.path() + "/data2/xingfan-player").exists(); }));
     ASSERT_TRUE(InstanceGuard(socketPath()).otherInstanceRuns());
     first.kill();
     ASSERT_TRUE(first.waitForFinished(10000));
 
-    QElapsedTimer clock;
-    clock.start();
-    while (!InstanceGuard(socketPath()).otherInstanceRuns() && clock.elapsed() < 60000 &&
-           second.state() == QProcess::Running) {
-        QThread::msleep(50);
-    }
+    waitWhileRunning(second, [this] { return InstanceGuard(socketPath()).otherInstanceRuns(); });
     ASSERT_EQ(second.state(), QProcess::Running);
     // A third start finds the second, is asked and hands over.
     QProcess third;
@@ -198,23 +200,12 @@ TEST_F(SecondStartTest, ASecondPlayerKeepsTheListSavedWhileTheUserWasAsked) {
     ASSERT_TRUE(second.waitForStarted(10000));
     // Past the question: the list has been written over, and the second player has gone on to
     // write its settings.
-    QElapsedTimer asked;
-    asked.start();
-    while (filesUnder("config2").isEmpty() && asked.elapsed() < 60000 &&
-           second.state() == QProcess::Running) {
-        QThread::msleep(50);
-    }
-    ASSERT_FALSE(filesUnder("config2").isEmpty());
+    ASSERT_TRUE(waitWhileRunning(second, [this] { return !filesUnder("config2").isEmpty(); }));
     // Once the first is gone the second takes the socket: its start-up is complete.
     first.kill();
     ASSERT_TRUE(first.waitForFinished(10000));
-    QElapsedTimer clock;
-    clock.start();
-    while (!InstanceGuard(socketPath()).otherInstanceRuns() && clock.elapsed() < 60000 &&
-           second.state() == QProcess::Running) {
-        QThread::msleep(50);
-    }
-    ASSERT_TRUE(InstanceGuard(socketPath()).otherInstanceRuns());
+    ASSERT_TRUE(waitWhileRunning(
+        second, [this] { return InstanceGuard(socketPath()).otherInstanceRuns(); }));
     // A logout saves the list the second player holds.
     second.terminate();
     ASSERT_TRUE(second.waitForFinished(60000));
