@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
+#include <QLabel>
 #include <QLayout>
 #include <QTimer>
 #include <QToolButton>
@@ -52,6 +53,8 @@ MainWindow::MainWindow(media::MediaPlayer& player, platform::Dialogs& dialogs,
     setFont(font);
 
     buildControls(this);
+    // The built-in background's pixels, shared with the picture the window keeps.
+    Image1->setPixmap(QPixmap::fromImage(background_.picture()));
     connectHandlers();
     connectCollaborators();
     setAcceptDrops(true);

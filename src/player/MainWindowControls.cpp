@@ -74,7 +74,6 @@ void MainWindowControls::buildClientArea(QMainWindow* window) {
     Image1->setObjectName("Image1");
     Image1->setGeometry(-6, -9, 409, 251);
     Image1->setScaledContents(true);
-    Image1->setPixmap(QPixmap::fromImage(pictures::waterTexture()));
 
     const auto speedButton = [client](const char* name, QRect place, const QString& hint) {
         auto* button = new QToolButton(client);

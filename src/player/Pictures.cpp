@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <future>
+#include <utility>
 
 #include "platform/PictureRendering.h"
 
@@ -39,20 +40,23 @@ QString transportPath(int number) {
     return QStringLiteral(":/pictures/meplay%1.svg").arg(number);
 }
 
-QImage paintWaterTexture();
+QImage waterCanvas();
+QImage paintWaterTexture(QImage image = waterCanvas());
 
 // Every picture the main window's creation needs, drawn on a worker while the program starts.
 struct DrawnPictures {
     qreal ratio = 1.0;
-    QImage water;
+    // Handed over to the first one who asks, so that the window's copy is the only one: once a
+    // background file has replaced it, its memory goes back.
+    mutable QImage water;
     std::array<QImage, kImageListSize> imageList;
     std::array<QImage, kTransportPictures> transport;
 };
 
-DrawnPictures drawAll(qreal ratio) {
+DrawnPictures drawAll(qreal ratio, QImage waterCanvas) {
     DrawnPictures drawn;
     drawn.ratio = ratio;
-    drawn.water = paintWaterTexture();
+    drawn.water = paintWaterTexture(std::move(waterCanvas));
     for (int i = 0; i < kImageListSize; ++i) {
         drawn.imageList[i] = platform::renderSvgImage(imageListPath(i), ratio);
     }
@@ -90,7 +94,10 @@ DrawingAhead::DrawingAhead() {
     }
     // Registered here, on the GUI thread, before the worker reads the resources.
     registerPictures();
-    drawing() = std::async(std::launch::async, drawAll, screenRatio()).share();
+    // The texture's pixels come from the GUI thread's heap, where what the window allocates
+    // later reuses them once a background file has replaced the texture. Allocated by the
+    // worker, they would stay with its heap after it ended, unused.
+    drawing() = std::async(std::launch::async, drawAll, screenRatio(), waterCanvas()).share();
 }
 
 DrawingAhead::~DrawingAhead() {
@@ -101,8 +108,13 @@ DrawingAhead::~DrawingAhead() {
 
 namespace {
 
-QImage paintWaterTexture() {
-    QImage image(kTextureWidth, kTextureHeight, QImage::Format_RGB888);
+// In the screen's own 32-bit format: a label's pixmap then shares these pixels instead of
+// holding a converted copy of them.
+QImage waterCanvas() {
+    return QImage(kTextureWidth, kTextureHeight, QImage::Format_RGB32);
+}
+
+QImage paintWaterTexture(QImage image) {
     const double deep[3] = {150 / 255.0, 196 / 255.0, 232 / 255.0};
     const double light[3] = {250 / 255.0, 253 / 255.0, 255 / 255.0};
     // The slow waves run along one direction each: worked out once per column, row or diagonal.
@@ -121,7 +133,7 @@ QImage paintWaterTexture() {
         alongDifference[i] = 1.1 * std::sin((i - (kTextureHeight - 1)) * 0.027);
     }
     for (int y = 0; y < kTextureHeight; ++y) {
-        uchar* line = image.scanLine(y);
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < kTextureWidth; ++x) {
             // Crossing ripples, bent by slower waves, give the bright threads of light that
             // play on shallow water.
@@ -137,10 +149,12 @@ QImage paintWaterTexture() {
             const double cc4 = cc2 * cc2;
             const double threads = ab2 * ab2 * ab2 * 0.55 + cc4 * cc4 * 0.45;
             const double t = std::clamp(0.25 + threads * 0.9, 0.0, 1.0);
+            int channels[3];
             for (int channel = 0; channel < 3; ++channel) {
                 const double value = deep[channel] + (light[channel] - deep[channel]) * t;
-                line[x * 3 + channel] = static_cast<uchar>(std::lround(value * 255.0));
+                channels[channel] = static_cast<int>(std::lround(value * 255.0));
             }
+            line[x] = qRgb(channels[0], channels[1], channels[2]);
         }
     }
     return image;
@@ -174,11 +188,14 @@ QIcon transportPicture(int number) {
 }
 
 QImage waterTexture() {
-    static const QImage texture = [] {
-        const auto& future = drawing();
-        return future.valid() ? future.get().water : paintWaterTexture();
-    }();
-    return texture;
+    const auto& future = drawing();
+    if (future.valid()) {
+        QImage drawn = std::exchange(future.get().water, QImage());
+        if (!drawn.isNull()) {
+            return drawn;
+        }
+    }
+    return paintWaterTexture();
 }
 
 }  // namespace pictures

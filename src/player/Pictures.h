@@ -27,8 +27,8 @@ QList<QPixmap> imageList();
 QIcon buttonIcon(const QPixmap& picture);
 // The picture of transport button meplay`number` (1 to 9), with its own disabled look.
 QIcon transportPicture(int number);
-// The built-in background: 425 x 200 pixels, 24-bit, a pale blue and white water texture,
-// painted once.
+// The built-in background: 425 x 200 opaque pixels, a pale blue and white water texture. The
+// one drawn ahead is handed out once; later calls paint it anew, so keep what is returned.
 QImage waterTexture();
 
 }  // namespace pictures

@@ -15,6 +15,7 @@ QImage look(const QIcon& icon, QIcon::Mode mode) {
 // window's creation would draw itself.
 TEST(PicturesTest, PicturesDrawnAheadAreThoseDrawnAtTheStep) {
     const QList<QPixmap> imageListAtTheStep = pictures::imageList();
+    const QImage waterAtTheStep = pictures::waterTexture();
     QList<QIcon> transportAtTheStep;
     for (int number = 1; number <= 9; ++number) {
         transportAtTheStep.append(pictures::transportPicture(number));
@@ -35,9 +36,14 @@ TEST(PicturesTest, PicturesDrawnAheadAreThoseDrawnAtTheStep) {
             EXPECT_EQ(look(icon, mode), look(transportAtTheStep[number - 1], mode));
         }
     }
-    const QImage water = pictures::waterTexture();
-    EXPECT_EQ(water.size(), QSize(425, 200));
-    EXPECT_FALSE(water.isNull());
+    // The texture drawn ahead is handed out once; whoever asks again gets it painted anew.
+    for (int call = 1; call <= 2; ++call) {
+        SCOPED_TRACE(call);
+        const QImage water = pictures::waterTexture();
+        EXPECT_EQ(water.size(), QSize(425, 200));
+        EXPECT_FALSE(water.hasAlphaChannel());
+        EXPECT_EQ(water, waterAtTheStep);
+    }
 }
 
 }  // namespace
