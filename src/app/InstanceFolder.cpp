@@ -69,9 +69,29 @@ InstanceFolder InstanceFolder::choose(const QString& runtime, const QString& fal
     return {{}, QStringLiteral("%1: %2").arg(fallback, problem)};
 }
 
+namespace {
+
+QString runtimeFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+}
+
+QString fallbackFolder() {
+    return QDir::tempPath() + QStringLiteral("/xingfan-player-%1").arg(::geteuid());
+}
+
+}  // namespace
+
 InstanceFolder InstanceFolder::find() {
-    return choose(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation),
-                  QDir::tempPath() + QStringLiteral("/xingfan-player-%1").arg(::geteuid()));
+    return choose(runtimeFolder(), fallbackFolder());
+}
+
+InstanceFolder InstanceFolder::findUntouched() {
+    for (const QString& folder : {runtimeFolder(), fallbackFolder()}) {
+        if (!folder.isEmpty() && privateFolderProblem(folder).isEmpty()) {
+            return {folder, {}};
+        }
+    }
+    return {{}, QStringLiteral("none yet")};
 }
 
 }  // namespace app

@@ -14,6 +14,9 @@ struct InstanceFolder {
     // xingfan-player-<uid> in the temporary folder, made with mode 0700 when missing (Qt refuses
     // a runtime folder that is shared or someone else's, as su and ssh sessions leave it).
     static InstanceFolder find();
+    // The folder find() gives when it is there already; nothing is made (an empty path when
+    // there is none yet).
+    static InstanceFolder findUntouched();
     // The same choice between `runtime` (empty when Qt refused it) and `fallback`.
     static InstanceFolder choose(const QString& runtime, const QString& fallback);
 };

@@ -33,9 +33,13 @@ QString secondInstanceQuestion() {
 }
 
 bool handOverToRunningInstance(InstanceGuard& guard, platform::Dialogs& dialogs,
-                               const std::function<bool()>& ending) {
+                               const std::function<bool()>& ending,
+                               const std::function<void()>& beforeQuestion) {
     if (!guard.claim()) {
         return false;
+    }
+    if (beforeQuestion) {
+        beforeQuestion();
     }
     const platform::Answer answer = dialogs.message(nullptr, secondInstanceQuestion(),
                                                     QString::fromUtf8(platform::kApplicationTitle),
@@ -119,11 +123,18 @@ int run(int argc, char** argv, const Services& services, SessionEndSignals& sess
     // exit's save would write an empty one over the user's. A box open now returns at once.
     const Windows* made = nullptr;
     bool ending = false;
+    const auto stopEarlySound = [&services] {
+        if (services.stopEarlySound) {
+            services.stopEarlySound();
+        }
+    };
     QObject::connect(&sessionEnd, &SessionEndSignals::endRequested, &application, [&] {
         ending = true;
         if (made != nullptr && made->mainWindow) {
             made->mainWindow->endSession();
         } else {
+            // Sound begun ahead of a start that ends here stops with it.
+            stopEarlySound();
             QApplication::exit(0);
         }
     });
@@ -148,7 +159,8 @@ int run(int argc, char** argv, const Services& services, SessionEndSignals& sess
                      folder.problem.toLocal8Bit().constData());
     }
     InstanceGuard guard(InstanceGuard::socketPathIn(folder));
-    if (handOverToRunningInstance(guard, *dialogs, sessionEnds)) {
+    // A player that appeared after the sound was begun ahead asks its question in silence.
+    if (handOverToRunningInstance(guard, *dialogs, sessionEnds, stopEarlySound)) {
         return 0;
     }
     // A second player that the user asked for waits for the socket and takes it over when the
@@ -185,6 +197,7 @@ int run(int argc, char** argv, const Services& services, SessionEndSignals& sess
     // The session's end during start-up has been dealt with: QApplication::exec() would start
     // the event loop anew.
     if (!windows.mainWindow || ending) {
+        player.startUpDone();
         return 0;
     }
     guard.onActivate = [&windows] { windows.mainWindow->WMActivateInstance(); };

@@ -36,8 +36,10 @@ QString secondInstanceQuestion();
 // but OK the running player is asked to come forward and the result is true: this start ends
 // there, having made no window and touched no file. When `ending` says that the session ends
 // (a signal came while the question was shown), the result is true without that request.
+// `beforeQuestion` runs when another player answers, before the question is shown.
 bool handOverToRunningInstance(InstanceGuard& guard, platform::Dialogs& dialogs,
-                               const std::function<bool()>& ending = {});
+                               const std::function<bool()>& ending = {},
+                               const std::function<void()>& beforeQuestion = {});
 
 // The four windows, made in this order; destroyed in the reverse one.
 struct Windows {
@@ -65,6 +67,9 @@ Windows createWindows(media::MediaPlayer& player, platform::Dialogs& dialogs,
 struct Services {
     std::function<std::unique_ptr<platform::Dialogs>()> makeDialogs;
     std::function<std::unique_ptr<media::MediaDevice>()> makeDevice;
+    // Stops sound that the device began ahead of the main window (see MediaDevice::startUpDone)
+    // when the start goes another way before the device is made; may be empty.
+    std::function<void()> stopEarlySound;
 };
 
 // What every window of the program shares: the program's icon, and the fixed light colours

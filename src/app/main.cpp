@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "app/EarlyStart.h"
 #include "app/SessionEndSignals.h"
 #include "app/Startup.h"
 #include "media/EngineDevice.h"
@@ -14,9 +15,12 @@ int main(int argc, char** argv) {
     }
     // The sound server's libraries and connection come on a thread of their own while the
     // toolkit starts; the engine takes them when it opens its first output.
-    const std::shared_ptr<media::SoundStart> sound = media::SoundStart::begin();
+    // When the start is sure to play the file named on the command line, it plays from here on;
+    // the main window takes it over as it sounds.
+    const std::unique_ptr<app::EarlyStart> early =
+        app::EarlyStart::begin(argc, argv, media::SoundStart::begin());
     return app::run(argc, argv,
                     {[] { return std::make_unique<platform::QtDialogs>(); },
-                     [sound] { return media::createEngineDevice(sound); }},
+                     [&early] { return early->takeDevice(); }, [&early] { early->stop(); }},
                     sessionEnd);
 }

@@ -8,26 +8,34 @@ ChannelChoice::ChannelChoice(media::MediaPlayer& player) : player_(player) {}
 
 // The commands are sent exactly as written, blanks included: the media layer reads repeated
 // blanks as one.
+std::vector<std::string> ChannelChoice::commandsFor(Channel channel) {
+    switch (channel) {
+        case Channel::Left:
+            return {"set all  audio all off", "set all audio left on"};
+        case Channel::Right:
+            return {"set all audio all off", "set all audio right on"};
+        case Channel::Stereo:
+            break;
+    }
+    return {"set all audio left off", "set all audio right off", "set all audio all on"};
+}
+
 void ChannelChoice::chooseLeft() {
-    player_.sendCommand("set all  audio all off");
-    player_.sendCommand("set all audio left on");
-    chosen(Channel::Left);
+    choose(Channel::Left);
 }
 
 void ChannelChoice::chooseRight() {
-    player_.sendCommand("set all audio all off");
-    player_.sendCommand("set all audio right on");
-    chosen(Channel::Right);
+    choose(Channel::Right);
 }
 
 void ChannelChoice::chooseStereo() {
-    player_.sendCommand("set all audio left off");
-    player_.sendCommand("set all audio right off");
-    player_.sendCommand("set all audio all on");
-    chosen(Channel::Stereo);
+    choose(Channel::Stereo);
 }
 
-void ChannelChoice::chosen(Channel channel) {
+void ChannelChoice::choose(Channel channel) {
+    for (const std::string& command : commandsFor(channel)) {
+        player_.sendCommand(command);
+    }
     channel_ = channel;
     if (onChange) {
         onChange();

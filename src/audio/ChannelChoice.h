@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace media {
 class MediaPlayer;
@@ -17,17 +19,23 @@ class ChannelChoice {
   public:
     explicit ChannelChoice(media::MediaPlayer& player);
 
+    // The choice the main window's start makes.
+    static constexpr Channel kAtStart = Channel::Left;
+    // What each choice sends, in order.
+    static std::vector<std::string> commandsFor(Channel channel);
+
     Channel channel() const { return channel_; }
 
     void chooseLeft();
     void chooseRight();
     void chooseStereo();
+    void chooseAtStart() { choose(kAtStart); }
 
     // Told after each choice: the window shows it.
     std::function<void()> onChange;
 
   private:
-    void chosen(Channel channel);
+    void choose(Channel channel);
 
     media::MediaPlayer& player_;
     Channel channel_ = Channel::Left;

@@ -21,7 +21,10 @@ std::unique_ptr<MediaDevice> createEngineDevice(std::shared_ptr<SoundStart> soun
 EngineDevice::EngineDevice() : EngineDevice(Options{}) {}
 
 EngineDevice::EngineDevice(Options options)
-    : options_(std::move(options)), heard_(kHearBoth), idleTimer_([this] { closeIdleOutput(); }) {
+    : options_(std::move(options)),
+      heard_(kHearBoth),
+      chosen_(kHearBoth),
+      idleTimer_([this] { closeIdleOutput(); }) {
     if (!options_.ffmpeg) {
         options_.ffmpeg = std::make_shared<FfmpegModule>();
     }
@@ -60,6 +63,10 @@ std::int64_t EngineDevice::framesOf(std::int64_t units) const {
 }
 
 void EngineDevice::prepare(const std::string& likelyFile) {
+    if (!aheadPath_.empty() && likelyFile == aheadPath_) {
+        // It plays already.
+        return;
+    }
     close();
     prepared_.reset();
     // While it runs, only this thread touches the output; every call that needs the output
@@ -97,6 +104,20 @@ int EngineDevice::open(const std::string& path) {
     {
         const std::lock_guard<std::recursive_mutex> hold(outputLock_);
         poll();
+        if (!aheadPath_.empty()) {
+            // A file that ended before the window asked for it is opened anew, as without the
+            // head start.
+            const bool keep = path == aheadPath_ && session_ && !session_->currentEnded();
+            if (keep) {
+                {
+                    const std::lock_guard<std::mutex> holdListener(listenerLock_);
+                    aheadTaken_ = true;
+                }
+                endAhead();
+                return kOk;
+            }
+            aheadPath_.clear();
+        }
         if (session_ && !followingPath_.empty() && path == followingPath_ &&
             session_->currentEnded() && session_->followingBegun()) {
             adoptFollowing();
@@ -201,6 +222,8 @@ void EngineDevice::close() {
     finishPreparing();
     const std::lock_guard<std::recursive_mutex> hold(outputLock_);
     endSession();
+    aheadPath_.clear();
+    applyChosenChannels();
     followingPath_.clear();
     if (decoder_) {
         decoder_.reset();
@@ -322,7 +345,25 @@ PlaybackSession::Setup EngineDevice::sessionSetup() {
         }
         return decoder;
     };
-    return {*output_, outputRate_, heard_, gainWord_, endListener_, std::move(open)};
+    std::function<void()> onEnd = endListener_;
+    if (!aheadPath_.empty()) {
+        // Played ahead: the window's listener is set later, and the end is the window's news
+        // only once it has taken the file.
+        onEnd = [this] {
+            std::function<void()> listener;
+            {
+                const std::lock_guard<std::mutex> hold(listenerLock_);
+                if (!aheadTaken_) {
+                    return;
+                }
+                listener = lateListener_;
+            }
+            if (listener) {
+                listener();
+            }
+        };
+    }
+    return {*output_, outputRate_, heard_, gainWord_, std::move(onEnd), std::move(open)};
 }
 
 void EngineDevice::startSession(std::int64_t frame, std::int64_t units) {
@@ -473,10 +514,13 @@ void EngineDevice::command(const std::string& text) {
         setCdDoor(parsed == DeviceCommand::DoorOpen);
         return;
     }
-    const unsigned before = heard_.load();
-    const unsigned after = applyChannelCommand(before, parsed);
-    heard_.store(after);
-    if (session_ && after != before) {
+    chosen_ = applyChannelCommand(chosen_, parsed);
+    if (!aheadPath_.empty()) {
+        // Held until the window takes the file played ahead: its start sets the channels that
+        // are heard already, by way of others.
+        return;
+    }
+    if (applyChosenChannels() && session_) {
         const std::lock_guard<std::recursive_mutex> hold(outputLock_);
         // What the output holds was mixed for the old choice; go on from the position heard now
         // so that the new choice is heard at once, not after the output's buffer.

@@ -71,6 +71,16 @@ class EngineDevice final : public MediaDevice {
     // path then takes what it found.
     void prepare(const std::string& likelyFile) override;
     int open(const std::string& path) override;
+    // Opens `path` and plays it from its start before anyone asked, when the start-up's outcome
+    // is known to be that: the main window's open() of the same path then keeps it as it plays
+    // (no second open, no restart), and until then channel commands are held, so that the
+    // window's start setting what is set already changes nothing heard. False, and nothing
+    // open, when the file or the output does not open or the file is shorter than `shortest`
+    // (it could end before the window takes it).
+    bool playAhead(const std::string& path, std::chrono::milliseconds shortest);
+    // Whether the file played ahead still waits for the window's open().
+    bool playingAhead();
+    void startUpDone() override;
     void close() override;
     bool isOpen() const override { return decoder_ != nullptr; }
     int play() override;
@@ -85,9 +95,7 @@ class EngineDevice final : public MediaDevice {
     // The following file is opened by the decoder thread when it meets the end of the open file.
     void setFollowing(const std::string& path) override;
     // Each stretch of playback gets the listener that is set when it starts.
-    void setEndListener(std::function<void()> listener) override {
-        endListener_ = std::move(listener);
-    }
+    void setEndListener(std::function<void()> listener) override;
 
     std::uint32_t auxVolume() const { return auxVolume_; }
     std::uint32_t waveVolume() const { return gainWord_.load(); }
@@ -112,6 +120,10 @@ class EngineDevice final : public MediaDevice {
         std::string detail;
     };
 
+    // The file played ahead is no longer waited for: the channels commanded meanwhile apply.
+    void endAhead();
+    // Makes the channels last commanded heard; false when they were heard already.
+    bool applyChosenChannels();
     // Waits for prepare()'s thread, if one runs.
     void finishPreparing();
     int openDecoderFor(const std::string& path, std::unique_ptr<AudioDecoder>& decoder,
@@ -164,6 +176,16 @@ class EngineDevice final : public MediaDevice {
     int sessionRate_ = 44100;
     std::string followingPath_;
     std::atomic<unsigned> heard_;
+    // The channels as last commanded; heard_ follows them except while a file played ahead
+    // waits for the window.
+    unsigned chosen_;
+    // The file played ahead, until the window's open() takes it or the start-up ends.
+    std::string aheadPath_;
+    // The session of a file played ahead tells its end only once the window has taken it, to
+    // the listener set by then.
+    std::mutex listenerLock_;
+    std::function<void()> lateListener_;
+    bool aheadTaken_ = false;
     std::atomic<std::uint32_t> gainWord_{0xFFFFFFFFu};
     std::uint32_t auxVolume_ = 0xFFFFFFFFu;
     int rate_ = 44100;

@@ -92,6 +92,10 @@ class MediaDevice {
     // the open file ends as without it. A file that cannot be opened is not played: the open
     // file ends as without it, and open() of that file reports the error.
     virtual void setFollowing(const std::string& path) { (void)path; }
+
+    // The main window's start-up is over. A device that began to play the command line's file
+    // ahead of it (EngineDevice::playAhead) and was not given that file by open() stops it now.
+    virtual void startUpDone() {}
 };
 
 }  // namespace media

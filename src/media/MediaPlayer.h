@@ -56,6 +56,8 @@ class MediaPlayer {
     // A hint that a file of this name will be opened soon, so that the device can start on it in
     // the background (see MediaDevice::prepare). Changes nothing that can be seen.
     void prepare(const std::string& fileName);
+    // The main window's start-up is over: sound begun ahead of it that it did not take stops.
+    void startUpDone() { device_->startUpDone(); }
     // Closes an open device, else does nothing; never raises.
     void Close();
     void Play();

@@ -1,3 +1,6 @@
+#include <QScopedValueRollback>
+#include <utility>
+
 #include "media/MediaPlayer.h"
 #include "platform/Dialogs.h"
 #include "platform/FileNames.h"
@@ -97,6 +100,7 @@ void PlaybackModel::play() {
 
 void PlaybackModel::startPlayback() {
     Command command(*this);
+    const bool commandLineFile = std::exchange(startingCommandLineFile_, false);
     // The program is ending: a command that went on after a box closed by the end of the
     // session starts nothing.
     if (exiting_) {
@@ -110,9 +114,13 @@ void PlaybackModel::startPlayback() {
             openLoadedFile();
         }
         player_.Play();
-        // A new maximum may move the bar, which seeks when the device plays far from it.
-        bar_.setMin(1);
-        bar_.setMax(toBarValue(player_.Length()));
+        {
+            // A new maximum may move the bar, which seeks when the device plays far from it;
+            // the command line's file may sound from before the window, as it is to go on.
+            const QScopedValueRollback<bool> sounding(barSetUpOfSoundingFile_, commandLineFile);
+            bar_.setMin(1);
+            bar_.setMax(toBarValue(player_.Length()));
+        }
         texts_.fileName = platform::shortNameText(player_.FileName());
         texts_.total = totalTimeText(player_.Length());
         commands_.play = false;
@@ -200,6 +208,7 @@ void PlaybackModel::playCommandLineFile() {
     // without it exists.
     loadFile(commandLine_);
     playMode_ = PlayMode::Single;
+    startingCommandLineFile_ = true;
     startPlayback();
 }
 

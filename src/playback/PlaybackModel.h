@@ -244,6 +244,12 @@ class PlaybackModel : public QObject {
         bool opened = false;  // the step's open has run
     };
     EndWithFollowing endWithFollowing_;
+    // The start of playback runs for the command line's file, which the device may have begun
+    // before the window (MediaDevice::startUpDone): it then sounds a little further on than the
+    // start of the bar.
+    bool startingCommandLineFile_ = false;
+    // The bar is being set up for a file that may sound already: its moves do not seek.
+    bool barSetUpOfSoundingFile_ = false;
     std::unique_ptr<EndOfFileNotice> endOfFileNotice_;
 };
 

@@ -43,7 +43,8 @@ void PlaybackModel::tick() {
 void PlaybackModel::seekToProgressBar() {
     // The end of a file puts the bar at the start of the file it opened; a following file kept
     // playing is there already, a little further on by the time the bar moves.
-    if (endWithFollowing_.opened || player_.Mode() != media::Mode::Playing) {
+    if (endWithFollowing_.opened || barSetUpOfSoundingFile_ ||
+        player_.Mode() != media::Mode::Playing) {
         return;
     }
     const std::int64_t bar = bar_.position();

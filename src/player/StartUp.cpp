@@ -1,6 +1,7 @@
 #include <QToolButton>
 #include <utility>
 
+#include "media/MediaPlayer.h"
 #include "player/MainWindow.h"
 #include "player/Pictures.h"
 
@@ -16,12 +17,13 @@ void MainWindow::startUp() {
             button->setIcon(pictures::buttonIcon(ImageList1.value(index)));
         }
 
-        // The left channel is heard at start.
-        channels_.chooseLeft();
+        channels_.chooseAtStart();
         // A missing or unreadable background file leaves the built-in picture and is no failure.
         background_.load();
         readSettings();
         playback_.playCommandLineFile();
     } catch (...) {
     }
+    // Sound begun ahead of this start for a file it did not play stops here.
+    MediaPlayer.startUpDone();
 }

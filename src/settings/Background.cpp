@@ -8,11 +8,37 @@
 
 namespace settings {
 
+namespace {
+
+bool isThere(const QString& path) {
+    const QFileInfo file(path);
+    // A link whose end is gone is something there all the same.
+    return file.exists() || file.isSymLink();
+}
+
+}  // namespace
+
 Background::Background(QImage builtIn, QString file)
     : picture_(std::move(builtIn)), file_(std::move(file)) {}
 
 QString Background::defaultFile() {
     return platform::Paths::dataDir() + QStringLiteral("/qyl.bmp");
+}
+
+QString Background::defaultFileUntouched() {
+    return platform::Paths::dataDirUntouched() + QStringLiteral("/qyl.bmp");
+}
+
+bool Background::loads(const QString& file) {
+    if (!isThere(file)) {
+        return false;
+    }
+    try {
+        loadBitmapFile(file);
+    } catch (const PictureError&) {
+        return false;
+    }
+    return true;
 }
 
 void Background::setShown(bool shown) {
@@ -21,9 +47,7 @@ void Background::setShown(bool shown) {
 }
 
 void Background::load() {
-    const QFileInfo file(file_);
-    // A link whose end is gone is something there all the same.
-    if (!file.exists() && !file.isSymLink()) {
+    if (!isThere(file_)) {
         return;
     }
     try {

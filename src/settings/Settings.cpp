@@ -8,6 +8,20 @@ Settings::Settings() : registry_(platform::Registry::LocalMachine) {
     registry_.OpenKey(kSettingsKey, true);
 }
 
+bool Settings::storedWhole() {
+    platform::Registry registry(platform::Registry::LocalMachine);
+    if (!registry.OpenKey(kSettingsKey, false)) {
+        return false;
+    }
+    try {
+        // readWithDefault() writes an empty value.
+        return !registry.ReadString(kBackgroundShown).isEmpty() &&
+               !registry.ReadString(kLoopAll).isEmpty();
+    } catch (const platform::RegistryError&) {
+        return false;
+    }
+}
+
 bool Settings::readBackgroundShown() {
     return readWithDefault(kBackgroundShown);
 }

@@ -19,6 +19,10 @@ class Settings {
     bool readBackgroundShown();
     bool readLoopAll();
 
+    // Whether both values are stored, as strings, so that reading them writes nothing and cannot
+    // fail. Reads only: a missing key is not made.
+    static bool storedWhole();
+
     // Writes both as "1" or "0", the background first. Raises platform::RegistryError.
     void write(bool backgroundShown, bool loopAll);
 

@@ -145,12 +145,18 @@ TEST_F(InstanceGuardTest, WithTheRuntimeFolderRefusedTheSocketGoesIntoAFolderOfO
 
     InstanceGuard first(InstanceGuard::defaultSocketPath());
     testsupport::ScriptedDialogs dialogs;
-    EXPECT_FALSE(app::handOverToRunningInstance(first, dialogs));
+    // What runs when another player answers (the start silences sound it began), and before
+    // the question.
+    qsizetype messagesWhenFound = -1;
+    const auto found = [&] { messagesWhenFound = dialogs.messages.size(); };
+    EXPECT_FALSE(app::handOverToRunningInstance(first, dialogs, {}, found));
+    EXPECT_EQ(messagesWhenFound, -1);
     EXPECT_TRUE(first.isListening());
     int activations = 0;
     first.onActivate = [&] { ++activations; };
     InstanceGuard second(InstanceGuard::defaultSocketPath());
-    EXPECT_TRUE(app::handOverToRunningInstance(second, dialogs));
+    EXPECT_TRUE(app::handOverToRunningInstance(second, dialogs, {}, found));
+    EXPECT_EQ(messagesWhenFound, 0);
     EXPECT_EQ(dialogs.messages.size(), 1);
     EXPECT_EQ(activations, 1);
 }

@@ -57,7 +57,8 @@ int main(int argc, char** argv) {
     dialogs.answers = {ok ? platform::Answer::Ok : platform::Answer::Cancel};
     const int code = app::run(argc, argv,
                               {[&dialogs] { return std::make_unique<ForwardingDialogs>(dialogs); },
-                               [] { return std::make_unique<media::SimulatedDevice>(); }},
+                               [] { return std::make_unique<media::SimulatedDevice>(); },
+                               {}},
                               sessionEnd);
     for (const auto& message : dialogs.messages) {
         QString text = message.text;

@@ -1,0 +1,94 @@
+#include "app/EarlyStart.h"
+
+#include <QFile>
+
+#include "app/CommandLine.h"
+#include "app/InstanceFolder.h"
+#include "app/InstanceGuard.h"
+#include "audio/ChannelChoice.h"
+#include "media/CommandLineName.h"
+#include "media/EngineDevice.h"
+#include "media/SoundStart.h"
+#include "settings/Background.h"
+#include "settings/Settings.h"
+
+namespace app {
+
+StartPlaces StartPlaces::standard() {
+    return {InstanceGuard::socketPathIn(InstanceFolder::findUntouched()),
+            settings::Background::defaultFileUntouched()};
+}
+
+bool startWillPlay(const QByteArray& paramLine, const StartPlaces& places) {
+    if (!namesMediaFile(paramLine)) {
+        return false;
+    }
+    if (!places.socketPath.isEmpty() && InstanceGuard(places.socketPath).otherInstanceRuns()) {
+        return false;
+    }
+    return settings::Background::loads(places.backgroundFile) && settings::Settings::storedWhole();
+}
+
+EarlyStart::EarlyStart(QByteArray paramLine, std::unique_ptr<media::EngineDevice> device,
+                       bool soundOutput, StartPlaces places)
+    : device_(std::move(device)), engine_(device_.get()) {
+    if (!soundOutput) {
+        return;
+    }
+    thread_ = std::thread([this, paramLine = std::move(paramLine), places = std::move(places)] {
+        if (!startWillPlay(paramLine, places)) {
+            return;
+        }
+        // As the window's start sets them before it plays; the volume starts at its loudest
+        // in the engine as in the window.
+        for (const std::string& command :
+             audio::ChannelChoice::commandsFor(audio::ChannelChoice::kAtStart)) {
+            engine_->command(command);
+        }
+        const bool playing =
+            engine_->playAhead(media::nameAsMeant(paramLine.toStdString()), kShortest);
+        const std::lock_guard<std::mutex> hold(lock_);
+        started_ = playing;
+    });
+}
+
+EarlyStart::~EarlyStart() {
+    finish();
+    if (device_) {
+        device_->startUpDone();
+    }
+}
+
+std::unique_ptr<EarlyStart> EarlyStart::begin(int argc, char** argv,
+                                               std::shared_ptr<media::SoundStart> sound) {
+    const bool soundOutput = sound != nullptr;
+    media::EngineDevice::Options options;
+    options.soundStart = std::move(sound);
+    return std::make_unique<EarlyStart>(joinParamLine(argc, argv),
+                                        std::make_unique<media::EngineDevice>(std::move(options)),
+                                        soundOutput, StartPlaces::standard());
+}
+
+void EarlyStart::finish() {
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+}
+
+std::unique_ptr<media::MediaDevice> EarlyStart::takeDevice() {
+    finish();
+    return std::move(device_);
+}
+
+bool EarlyStart::started() {
+    finish();
+    const std::lock_guard<std::mutex> hold(lock_);
+    return started_;
+}
+
+void EarlyStart::stop() {
+    finish();
+    engine_->startUpDone();
+}
+
+}  // namespace app
