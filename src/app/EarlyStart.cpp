@@ -32,21 +32,19 @@ bool startWillPlay(const QByteArray& paramLine, const StartPlaces& places) {
 EarlyStart::EarlyStart(QByteArray paramLine, std::unique_ptr<media::EngineDevice> device,
                        bool soundOutput, StartPlaces places)
     : device_(std::move(device)), engine_(device_.get()) {
-    if (!soundOutput) {
+    // Decided here, before the application object exists: the checks use the toolkit's file,
+    // picture and socket classes, which must not run on another thread while it starts.
+    if (!soundOutput || !startWillPlay(paramLine, places)) {
         return;
     }
-    thread_ = std::thread([this, paramLine = std::move(paramLine), places = std::move(places)] {
-        if (!startWillPlay(paramLine, places)) {
-            return;
-        }
+    thread_ = std::thread([this, file = media::nameAsMeant(paramLine.toStdString())] {
         // As the window's start sets them before it plays; the volume starts at its loudest
         // in the engine as in the window.
         for (const std::string& command :
              audio::ChannelChoice::commandsFor(audio::ChannelChoice::kAtStart)) {
             engine_->command(command);
         }
-        const bool playing =
-            engine_->playAhead(media::nameAsMeant(paramLine.toStdString()), kShortest);
+        const bool playing = engine_->playAhead(file, kShortest);
         const std::lock_guard<std::mutex> hold(lock_);
         started_ = playing;
     });
@@ -60,7 +58,7 @@ EarlyStart::~EarlyStart() {
 }
 
 std::unique_ptr<EarlyStart> EarlyStart::begin(int argc, char** argv,
-                                               std::shared_ptr<media::SoundStart> sound) {
+                                              std::shared_ptr<media::SoundStart> sound) {
     const bool soundOutput = sound != nullptr;
     media::EngineDevice::Options options;
     options.soundStart = std::move(sound);

@@ -39,10 +39,11 @@ bool startWillPlay(const QByteArray& paramLine, const StartPlaces& places);
 // anything is uncertain nothing is played and the start is as without it.
 class EarlyStart {
   public:
-    // Decides and plays on a thread with `device`; `soundOutput` false (the null output chosen)
-    // plays nothing ahead.
-    EarlyStart(QByteArray paramLine, std::unique_ptr<media::EngineDevice> device,
-               bool soundOutput, StartPlaces places);
+    // Decides at once, on the calling thread and before the application object is made, and
+    // plays on a thread with `device`; `soundOutput` false (the null output chosen) plays
+    // nothing ahead.
+    EarlyStart(QByteArray paramLine, std::unique_ptr<media::EngineDevice> device, bool soundOutput,
+               StartPlaces places);
     // Stops the sound when the device was not handed over.
     ~EarlyStart();
     EarlyStart(const EarlyStart&) = delete;

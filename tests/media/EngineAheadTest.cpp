@@ -122,8 +122,8 @@ TEST(EngineAheadTest, WhatEndsTheSoundPlayedAhead) {
         bool open;
     };
     const Case cases[] = {
-        {"the start-up ends without the file", [](Ahead&, media::MediaPlayer& p) { p.startUpDone(); },
-         false},
+        {"the start-up ends without the file",
+         [](Ahead&, media::MediaPlayer& p) { p.startUpDone(); }, false},
         {"another file is opened",
          [](Ahead& a, media::MediaPlayer& p) {
              p.setFileName(a.other);

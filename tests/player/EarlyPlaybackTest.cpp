@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <functional>
 
+#include "media/DeviceCommand.h"
 #include "media/EngineDevice.h"
 #include "settings/SettingsFiles.h"
-#include "media/DeviceCommand.h"
 #include "support/GatedOutput.h"
 #include "support/MainWindowRig.h"
 #include "support/MediaFixtures.h"
