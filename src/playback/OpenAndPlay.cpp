@@ -98,9 +98,8 @@ void PlaybackModel::play() {
     startPlayback();
 }
 
-void PlaybackModel::startPlayback() {
+void PlaybackModel::startPlayback(bool mayBeSounding) {
     Command command(*this);
-    const bool commandLineFile = std::exchange(startingCommandLineFile_, false);
     // The program is ending: a command that went on after a box closed by the end of the
     // session starts nothing.
     if (exiting_) {
@@ -117,7 +116,7 @@ void PlaybackModel::startPlayback() {
         {
             // A new maximum may move the bar, which seeks when the device plays far from it;
             // the command line's file may sound from before the window, as it is to go on.
-            const QScopedValueRollback<bool> sounding(barSetUpOfSoundingFile_, commandLineFile);
+            const QScopedValueRollback<bool> sounding(barSetUpOfSoundingFile_, mayBeSounding);
             bar_.setMin(1);
             bar_.setMax(toBarValue(player_.Length()));
         }
@@ -208,8 +207,7 @@ void PlaybackModel::playCommandLineFile() {
     // without it exists.
     loadFile(commandLine_);
     playMode_ = PlayMode::Single;
-    startingCommandLineFile_ = true;
-    startPlayback();
+    startPlayback(true);
 }
 
 // Whatever the play command did, the mode's panel and previous and next are set after it.

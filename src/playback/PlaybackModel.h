@@ -69,8 +69,10 @@ class PlaybackModel : public QObject {
     // playlist too, the open dialog for several files.
     void play();
     // Opens (unless paused) and plays the loaded file and sets the commands for playing; a
-    // failure goes to handlePlaybackFailure().
-    void startPlayback();
+    // failure goes to handlePlaybackFailure(). `mayBeSounding`: the command line's file, which
+    // the device may have begun before the window (MediaDevice::startUpDone), so that it sounds
+    // a little further on than the start of the bar.
+    void startPlayback(bool mayBeSounding = false);
     // Stops the tick and, by the device's error code, asks whether to go on or closes all.
     void handlePlaybackFailure();
     // At start: plays the media file named on the command line (a playlist is the playlist
@@ -244,10 +246,6 @@ class PlaybackModel : public QObject {
         bool opened = false;  // the step's open has run
     };
     EndWithFollowing endWithFollowing_;
-    // The start of playback runs for the command line's file, which the device may have begun
-    // before the window (MediaDevice::startUpDone): it then sounds a little further on than the
-    // start of the bar.
-    bool startingCommandLineFile_ = false;
     // The bar is being set up for a file that may sound already: its moves do not seek.
     bool barSetUpOfSoundingFile_ = false;
     std::unique_ptr<EndOfFileNotice> endOfFileNotice_;
