@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -38,6 +39,14 @@ class AudioOutput {
     // itself, heard at once whatever is buffered. False when the output cannot; the caller then
     // scales the samples it writes.
     virtual bool setGain(std::uint32_t /*word*/) { return false; }
+
+    // Called on the writing thread before a stretch of writes: the gain word that setGain() is
+    // given from, so that an output that may wait long in write() can pass a change on while it
+    // waits (see gainChanged()). Null ends it.
+    virtual void followGain(const std::atomic<std::uint32_t>* /*word*/) {}
+
+    // Thread-safe: the followed gain word changed.
+    virtual void gainChanged() {}
 
     // Names what plays, as a sound server shows it to the user (a mixer lists the stream by
     // it); kept for every stream opened later. Called like setGain().

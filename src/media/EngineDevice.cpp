@@ -535,6 +535,9 @@ void EngineDevice::command(const std::string& text) {
 
 void EngineDevice::setWaveVolume(std::uint32_t word) {
     gainWord_.store(word);
+    if (session_) {
+        output_->gainChanged();
+    }
 }
 
 }  // namespace media

@@ -73,14 +73,13 @@ class MediaDevice {
     // While the open file plays, the device opens and decodes the following file ahead and
     // plays its first sample right after the open file's last one, in the same output stream
     // (another rate or channel count is converted). The open file then ends as it would
-    // without it, only the news comes as soon as its last sample has gone to the output: the
-    // end listener is called, and the open file stands at its end (not playing, position equal
-    // to the length) while the following file sounds. Then:
+    // without it, when its last sample has been heard: the end listener is called, and the
+    // open file stands at its end (not playing, position equal to the length) while the
+    // following file sounds. Then:
     //  - open() of exactly that path keeps it: kOk, and the device is that file, playing, its
-    //    position counting from its first sound heard (0 while the last sound of the ended file
-    //    still plays out). play() then changes nothing. So the end of a file is: open() of the
-    //    following file, then setFollowing() of the one after it, with no close(), seek or
-    //    second open() between.
+    //    position counting from its first sound heard. play() then changes nothing. So the end of a
+    //    file is: open() of the following file, then setFollowing() of the one after it, with no
+    //    close(), seek or second open() between.
     //  - a seek to the length reports the end again and changes nothing else.
     //  - anything else silences it: open() of another file, close(), stop(), any other seek,
     //    play() (which starts the ended file again from 0), setFollowing() with another path

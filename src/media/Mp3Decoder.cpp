@@ -22,6 +22,7 @@ constexpr long kResyncLimit = 16 * 1024;
 // MPEG-1 frames (libmpg123's default of two is too few for quiet stretches of a VBR file).
 constexpr long kSeekPreframes = 12;
 constexpr std::size_t kBlockFrames = 4096;
+constexpr std::size_t kReadWindow = 16 * 1024;
 
 }  // namespace
 
@@ -45,11 +46,36 @@ int Mp3Decoder::refuse(const std::string& why) {
 
 ssize_t Mp3Decoder::readCallback(void* self, void* into, std::size_t bytes) {
     auto* decoder = static_cast<Mp3Decoder*>(self);
-    const ssize_t got = readAt(decoder->file_.fd(), into, bytes, decoder->base_ + decoder->offset_);
+    const ssize_t got = decoder->readBuffered(into, bytes);
     if (got > 0) {
         decoder->offset_ += got;
     }
     return got;
+}
+
+ssize_t Mp3Decoder::readBuffered(void* into, std::size_t bytes) {
+    const auto inWindow = [this] {
+        return offset_ >= windowStart_ &&
+               offset_ < windowStart_ + static_cast<std::int64_t>(window_.size());
+    };
+    if (!inWindow()) {
+        if (bytes >= kReadWindow) {
+            return readAt(file_.fd(), into, bytes, base_ + offset_);
+        }
+        // A read at the end of the file leaves the window empty, so that a file that grows is
+        // read again there.
+        window_.resize(kReadWindow);
+        const ssize_t got = readAt(file_.fd(), window_.data(), kReadWindow, base_ + offset_);
+        window_.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+        windowStart_ = offset_;
+        if (got <= 0) {
+            return got;
+        }
+    }
+    const auto from = static_cast<std::size_t>(offset_ - windowStart_);
+    const std::size_t count = std::min(bytes, window_.size() - from);
+    std::memcpy(into, window_.data() + from, count);
+    return static_cast<ssize_t>(count);
 }
 
 off_t Mp3Decoder::seekCallback(void* self, off_t offset, int whence) {
@@ -85,6 +111,8 @@ int Mp3Decoder::open(const FileHandle& file) {
     }
     base_ = *first;
     offset_ = 0;
+    window_.clear();
+    windowStart_ = 0;
 
     static std::once_flag initialised;
     std::call_once(initialised, [] { mpg123_init(); });

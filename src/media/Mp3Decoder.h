@@ -45,6 +45,8 @@ class Mp3Decoder final : public AudioDecoder {
     void release();
 
     static ssize_t readCallback(void* self, void* into, std::size_t bytes);
+    // Fills `into` from the window of the file read last, reading a new window when needed.
+    ssize_t readBuffered(void* into, std::size_t bytes);
     static off_t seekCallback(void* self, off_t offset, int whence);
 
     mpg123_handle_struct* handle_ = nullptr;
@@ -52,6 +54,10 @@ class Mp3Decoder final : public AudioDecoder {
     // The stream libmpg123 sees: the file from its first frame on.
     std::int64_t base_ = 0;
     std::int64_t offset_ = 0;
+    // libmpg123 asks for a few hundred bytes at a time: the file is read in large windows, so
+    // that playing costs a read every second or so instead of one a frame.
+    std::vector<unsigned char> window_;
+    std::int64_t windowStart_ = 0;  // offset in the stream; window_ holds what was read there
     std::string error_;
     int rate_ = 0;
     std::int64_t estimatedFrames_ = 0;

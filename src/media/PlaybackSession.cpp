@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <mutex>
+#include <span>
 #include <vector>
 
 #include "media/AudioDecoder.h"
@@ -95,7 +97,11 @@ void PlaybackSession::stop() {
     if (!decoderThread_.joinable() && !outputThread_.joinable()) {
         return;  // never started, or stopped already: the output is not ours to touch
     }
-    stopping_.store(true);
+    {
+        const std::lock_guard<std::mutex> hold(restLock_);
+        stopping_.store(true);
+    }
+    resting_.notify_all();
     wakeDecoder();
     output_.interrupt();
     if (decoderThread_.joinable()) {
@@ -263,38 +269,83 @@ void PlaybackSession::publishClock(std::int64_t written, std::int64_t latency) {
     clock_.publish(std::max<std::int64_t>(0, written - latency), written, nowNanoseconds());
 }
 
-void PlaybackSession::noteHandOver(std::int64_t written) {
+bool PlaybackSession::handOverWritten(std::int64_t written) const {
     const std::int64_t begun = begun_.load(std::memory_order_acquire);
-    if (begun > ended_.load(std::memory_order_relaxed) + 1 &&
-        written >= nextStart_.load(std::memory_order_relaxed)) {
-        segmentEnded();
+    return begun > ended_.load(std::memory_order_relaxed) + 1 &&
+           written >= nextStart_.load(std::memory_order_relaxed);
+}
+
+bool PlaybackSession::awaitHandOver(std::int64_t written) {
+    if (!handOverWritten(written)) {
+        return false;
     }
+    const std::int64_t latency = output_.latencyFrames();
+    publishClock(written, latency);
+    const std::int64_t toHear = nextStart_.load(std::memory_order_relaxed) - (written - latency);
+    if (toHear <= 0) {
+        segmentEnded();
+        return false;
+    }
+    // The output holds more than a block beyond the hand-over: rest until it is heard, so that
+    // the file's end is told on time and not when its last frame went out, a buffer earlier.
+    // With less buffered, the next write comes first and the hand-over is looked at again.
+    // An output whose sound is heard only as more is written (a test's) would rest for ever.
+    const std::int64_t played = written - latency;
+    if (restedAt_ >= 0 && played <= restedAt_) {
+        restHelps_ = false;
+    }
+    if (!restHelps_ || toHear > latency - static_cast<std::int64_t>(output_.blockFrames())) {
+        return false;
+    }
+    restedAt_ = played;
+    // A block at most, so that the clock goes on being told.
+    const std::int64_t rest =
+        std::min<std::int64_t>(toHear, static_cast<std::int64_t>(output_.blockFrames()));
+    std::unique_lock<std::mutex> hold(restLock_);
+    resting_.wait_for(hold, std::chrono::nanoseconds(rest * 1'000'000'000 / rate_),
+                      [this] { return stopping_.load(); });
+    return true;
 }
 
 void PlaybackSession::segmentEnded() {
+    restedAt_ = -1;
+    restHelps_ = true;
     ended_.fetch_add(1);
     reportEnds();
 }
 
 void PlaybackSession::outputLoop() {
-    std::vector<float> block(2 * std::max<std::size_t>(1, output_.blockFrames()));
+    const std::size_t blockSamples = 2 * std::max<std::size_t>(1, output_.blockFrames());
     std::int64_t written = 0;
     // The gain goes to the device when it can take it, else into the samples.
     std::uint32_t gain = ~gainWord_.load(std::memory_order_relaxed);
     bool deviceGain = false;
     // The decoder has let go: what is left in the ring is the last of the session.
     bool closing = false;
+    output_.followGain(&gainWord_);
+    struct Unfollow {
+        AudioOutput& output;
+        ~Unfollow() { output.followGain(nullptr); }
+    } unfollow{output_};
     publishClock(0, 0);
     while (!stopping_.load(std::memory_order_acquire)) {
-        noteHandOver(written);
+        if (awaitHandOver(written)) {
+            continue;
+        }
         // Read the tail before the ring, so that an empty ring after it means the decoder had
         // nothing more then.
         const int tail = tail_.load(std::memory_order_acquire);
-        const std::size_t frames = ring_.read(block.data(), block.size()) / 2;
+        // The samples are mixed and written where the decoder left them.
+        const std::span<float> block = ring_.readable(blockSamples);
+        const std::size_t frames = block.size() / 2;
         if (frames == 0) {
             if (!closing) {
+                // A following file not yet adopted is still sounding from the output: the
+                // player names the one after it only once it has adopted it.
+                const bool adopting = adopted_.load(std::memory_order_acquire) <
+                                      begun_.load(std::memory_order_acquire);
                 int open = kOpen;
-                if (tail == kOpen && tail_.compare_exchange_strong(open, kClosed)) {
+                if (tail == kOpen && !adopting && tail_.compare_exchange_strong(open, kClosed)) {
                     closing = true;
                     wakeDecoder();
                 } else {
@@ -312,9 +363,6 @@ void PlaybackSession::outputLoop() {
             segmentEnded();
             return;
         }
-        if (decoderWaiting_.load() && ring_.available() <= ring_.capacity() / 2) {
-            wakeDecoder();
-        }
         if (const std::uint32_t now = gainWord_.load(std::memory_order_relaxed); now != gain) {
             gain = now;
             deviceGain = output_.setGain(gain);
@@ -325,9 +373,12 @@ void PlaybackSession::outputLoop() {
             failed_.store(!stopping_.load(std::memory_order_acquire), std::memory_order_release);
             return;
         }
+        ring_.consume(block.size());
+        if (decoderWaiting_.load() && ring_.available() <= ring_.capacity() / 2) {
+            wakeDecoder();
+        }
         written += static_cast<std::int64_t>(frames);
         publishClock(written, output_.latencyFrames());
-        noteHandOver(written);
     }
 }
 
@@ -338,6 +389,11 @@ std::int64_t PlaybackSession::framesPlayed() const {
     clock_.read(played, written, at);
     if (finished()) {
         return written;
+    }
+    // Until the output tells of sound heard, the sound may not have begun (the server waits
+    // for its start buffer and the sink's own): the clock runs on only from then.
+    if (played == 0) {
+        return 0;
     }
     const std::int64_t since =
         std::clamp<std::int64_t>(nowNanoseconds() - at, 0, maxExtrapolationNs_);

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -22,9 +24,9 @@ class AudioDecoder;
 // A session goes on into the file that follows, when one is named: the decoder thread opens it
 // when it meets the end of the file before it and writes its first frame right after that file's
 // last, converted to the output's rate. The files a session plays are its segments, numbered
-// from 0. The GUI thread holds one of them as its current file; when the current file's last
-// frame has gone to the output, the current file has ended and the following one sounds until
-// the GUI thread adopts it as its new current file.
+// from 0. The GUI thread holds one of them as its current file; when the following file's first
+// frame is heard, the current file has ended and the following one sounds until the GUI thread
+// adopts it as its new current file.
 class PlaybackSession {
   public:
     // Opens a following file (on the decoder thread); null when it cannot.
@@ -61,8 +63,8 @@ class PlaybackSession {
     // that the stream already holds it and false is returned (the session is left as it was).
     bool setFollowing(const std::string& path);
 
-    // The current file's last frame has gone to the output (with a following file), or was heard
-    // (without one).
+    // The current file's last frame was heard (with a following file: the following file's
+    // first frame is).
     bool currentEnded() const;
     // A following file has begun in the stream and is not adopted yet.
     bool followingBegun() const;
@@ -116,8 +118,12 @@ class PlaybackSession {
     bool waitForRoom();
     void wakeDecoder();
     void outputLoop();
-    // The current segment ends once everything before the next one's first frame was written.
-    void noteHandOver(std::int64_t written);
+    // Everything before the next segment's first frame was written, and the current segment
+    // has not ended yet.
+    bool handOverWritten(std::int64_t written) const;
+    // The current segment ends once the next one's first frame is heard. True when it rested
+    // until then instead of writing.
+    bool awaitHandOver(std::int64_t written);
     // The end of a segment reached by the output thread.
     void segmentEnded();
     void reportEnds();
@@ -135,6 +141,13 @@ class PlaybackSession {
     const std::int64_t maxExtrapolationNs_;
     ClockSnapshot clock_;
     std::atomic<bool> stopping_{false};
+    // The output thread rests here until a hand-over is heard; stop() wakes it.
+    std::mutex restLock_;
+    std::condition_variable resting_;
+    // Output thread: what had been heard when it last rested for a hand-over (-1: not yet), and
+    // whether resting lets the sound play on.
+    std::int64_t restedAt_ = -1;
+    bool restHelps_ = true;
     // The decoder sleeps on the doorbell while the ring is full or it waits for a following
     // file; the output, a new name and stop() ring it.
     std::atomic<bool> decoderWaiting_{false};

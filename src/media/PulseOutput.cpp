@@ -3,16 +3,21 @@
 #include <pulse/pulseaudio.h>
 
 #include <algorithm>
+#include <chrono>
+#include <utility>
 
 namespace media {
 
 namespace {
 
-// Sound written ahead of the speaker. The gain is the stream's volume on the server and is
-// heard at once, and a channel change starts the stream again from the position heard, so the
-// buffer can be long enough for few wake-ups.
+// Sound written ahead of the speaker, asked for and written in blocks of kRequestSize: every
+// request wakes this process and the server. The gain is the stream's volume on the server and
+// is heard at once (a change is passed on while the writer waits), and pause, stop, seek and a
+// channel change flush the stream. The server gives the sink a buffer of its own of what the
+// target leaves after two requests (100 ms): a flush cannot take back what the sink holds on
+// every sink. A longer stream buffer would wake both less often, but a restart just after the
+// start of a stream then lost the start of the sound on the test server.
 constexpr pa_usec_t kTargetLatency = 300 * PA_USEC_PER_MSEC;
-// Sound is asked for and written in blocks of this size: every block wakes two threads.
 constexpr pa_usec_t kRequestSize = 100 * PA_USEC_PER_MSEC;
 // How much the server waits for before it starts playing, at a start and after the end of a
 // file: little, so that the next file is heard at once. The decoder fills the rest of the
@@ -20,9 +25,21 @@ constexpr pa_usec_t kRequestSize = 100 * PA_USEC_PER_MSEC;
 constexpr pa_usec_t kStartBuffer = 20 * PA_USEC_PER_MSEC;
 // How long a server may take to answer while connecting or flushing.
 constexpr pa_usec_t kConnectTimeout = 3 * PA_USEC_PER_SEC;
-constexpr std::size_t kFrameBytes = 2 * sizeof(float);
+// Samples go to the server as 16-bit integers: half the bytes of float, and the format sinks
+// mostly run at, so that the server need not convert them.
+constexpr std::size_t kFrameBytes = 2 * sizeof(std::int16_t);
+// Sleeps shorter than this are not worth a wake-up: the server's request is awaited instead.
+constexpr pa_usec_t kShortestSleep = 2 * PA_USEC_PER_MSEC;
 // How the program and its stream are known to the server and shown in its mixers.
 constexpr const char* kProgramName = "xingfan-player";
+
+void toSixteenBits(const float* from, std::size_t count, std::int16_t* to) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const float scaled = std::clamp(from[i] * 32768.0F, -32768.0F, 32767.0F);
+        // Rounded to the nearest, in line (a call into the maths library per sample is not).
+        to[i] = static_cast<std::int16_t>(scaled + (scaled < 0.0F ? -0.5F : 0.5F));
+    }
+}
 
 // Holds the loop's lock for a scope.
 class LoopLock {
@@ -155,7 +172,7 @@ bool PulseOutput::connectContext() {
 
 bool PulseOutput::connectStream() {
     pa_sample_spec spec{};
-    spec.format = PA_SAMPLE_FLOAT32LE;
+    spec.format = PA_SAMPLE_S16LE;
     spec.rate = static_cast<std::uint32_t>(rate_);
     spec.channels = 2;
     pa_channel_map map;
@@ -187,6 +204,11 @@ bool PulseOutput::connectStream() {
     for (;;) {
         const pa_stream_state_t state = pa_stream_get_state(stream_);
         if (state == PA_STREAM_READY) {
+            const pa_buffer_attr* granted = pa_stream_get_buffer_attr(stream_);
+            bufferUsec_ =
+                granted != nullptr ? pa_bytes_to_usec(granted->tlength, &spec) : kTargetLatency;
+            requestUsec_ =
+                granted != nullptr ? pa_bytes_to_usec(granted->minreq, &spec) : kRequestSize;
             return true;
         }
         if (!PA_STREAM_IS_GOOD(state)) {
@@ -274,35 +296,130 @@ bool PulseOutput::write(const float* samples, std::size_t frames) {
     if (stream_ == nullptr) {
         return false;
     }
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(samples);
-    std::size_t left = frames * kFrameBytes;
-    LoopLock lock(loop_);
-    wake();
-    while (left > 0) {
-        if (interrupted_) {
+    std::size_t left = frames;
+    bool woken = false;
+    // After one sleep that the timing said was enough, the server's request is awaited.
+    bool slept = false;
+    for (;;) {
+        std::uint64_t pause = 0;
+        {
+            LoopLock lock(loop_);
+            if (!woken) {
+                wake();
+                woken = true;
+            }
+            for (;;) {
+                if (interrupted_) {
+                    return false;
+                }
+                if (!streamUsable()) {
+                    return fail("the PulseAudio stream broke");
+                }
+                const std::size_t room = pa_stream_writable_size(stream_);
+                if (room == static_cast<std::size_t>(-1)) {
+                    return fail("the PulseAudio stream broke");
+                }
+                if (room >= kFrameBytes) {
+                    const std::size_t done = writeSome(samples, std::min(room / kFrameBytes, left));
+                    if (done == 0) {
+                        return fail("writing to PulseAudio failed");
+                    }
+                    samples += 2 * done;
+                    left -= done;
+                    writtenSinceFlush_ += static_cast<std::int64_t>(done);
+                    if (left == 0) {
+                        return true;
+                    }
+                    slept = false;
+                    continue;
+                }
+                pause = slept ? 0 : microsecondsUntilRoom();
+                if (pause > 0) {
+                    break;
+                }
+                pa_threaded_mainloop_wait(loop_);
+            }
+        }
+        // Waiting for the server's request under the loop's lock would wake this thread while
+        // the loop thread still holds the lock, for every request.
+        if (!sleepFor(pause)) {
             return false;
         }
-        if (!streamUsable()) {
-            return fail("the PulseAudio stream broke");
-        }
-        std::size_t room = pa_stream_writable_size(stream_);
-        if (room == static_cast<std::size_t>(-1)) {
-            return fail("the PulseAudio stream broke");
-        }
-        room -= room % kFrameBytes;
-        if (room == 0) {
-            pa_threaded_mainloop_wait(loop_);
-            continue;
-        }
-        const std::size_t chunk = std::min(room, left);
-        if (pa_stream_write(stream_, bytes, chunk, nullptr, 0, PA_SEEK_RELATIVE) < 0) {
-            return fail("writing to PulseAudio failed");
-        }
-        bytes += chunk;
-        left -= chunk;
-        writtenSinceFlush_ += static_cast<std::int64_t>(chunk / kFrameBytes);
+        slept = true;
     }
-    return true;
+}
+
+std::size_t PulseOutput::writeSome(const float* samples, std::size_t frames) {
+    // The samples are converted straight into the memory shared with the server.
+    void* target = nullptr;
+    std::size_t bytes = frames * kFrameBytes;
+    if (pa_stream_begin_write(stream_, &target, &bytes) < 0 || target == nullptr) {
+        return 0;
+    }
+    const std::size_t count = std::min(bytes / kFrameBytes, frames);
+    if (count == 0) {
+        pa_stream_cancel_write(stream_);
+        return 0;
+    }
+    toSixteenBits(samples, 2 * count, static_cast<std::int16_t*>(target));
+    if (pa_stream_write(stream_, target, count * kFrameBytes, nullptr, 0, PA_SEEK_RELATIVE) < 0) {
+        return 0;
+    }
+    return count;
+}
+
+std::uint64_t PulseOutput::microsecondsUntilRoom() {
+    pa_usec_t latency = 0;
+    int negative = 0;
+    if (pa_stream_get_latency(stream_, &latency, &negative) < 0 || negative != 0) {
+        return 0;
+    }
+    const pa_timing_info* timing = pa_stream_get_timing_info(stream_);
+    const pa_usec_t sink = timing != nullptr ? timing->sink_usec : 0;
+    const pa_usec_t buffered = latency > sink ? latency - sink : 0;
+    // The server asks for more once a request's worth of its buffer is free.
+    const pa_usec_t due = bufferUsec_ > requestUsec_ ? bufferUsec_ - requestUsec_ : 0;
+    if (buffered <= due + kShortestSleep) {
+        return 0;
+    }
+    return std::min<pa_usec_t>(buffered - due, requestUsec_);
+}
+
+bool PulseOutput::sleepFor(std::uint64_t microseconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(microseconds);
+    for (;;) {
+        bool gain = false;
+        {
+            std::unique_lock<std::mutex> hold(sleepLock_);
+            sleeping_.wait_until(hold, until,
+                                 [this] { return interrupted_.load() || gainPending_; });
+            if (interrupted_) {
+                return false;
+            }
+            gain = std::exchange(gainPending_, false);
+        }
+        if (!gain) {
+            return true;
+        }
+        // A volume change is heard at once, not after the block this thread waits to write.
+        if (gainWord_ != nullptr) {
+            setGain(gainWord_->load());
+        }
+    }
+}
+
+void PulseOutput::followGain(const std::atomic<std::uint32_t>* word) {
+    const std::lock_guard<std::mutex> hold(sleepLock_);
+    gainWord_ = word;
+    gainPending_ = false;
+}
+
+void PulseOutput::gainChanged() {
+    {
+        const std::lock_guard<std::mutex> hold(sleepLock_);
+        gainPending_ = gainWord_ != nullptr;
+    }
+    sleeping_.notify_all();
 }
 
 bool PulseOutput::waitFor(pa_operation* operation) {
@@ -403,7 +520,11 @@ void PulseOutput::stopTimer() {
 }
 
 void PulseOutput::interrupt() {
-    interrupted_ = true;
+    {
+        const std::lock_guard<std::mutex> hold(sleepLock_);
+        interrupted_ = true;
+    }
+    sleeping_.notify_all();
     if (loop_ != nullptr) {
         LoopLock lock(loop_);
         pa_threaded_mainloop_signal(loop_, 0);

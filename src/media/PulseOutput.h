@@ -1,7 +1,9 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 #include "media/AudioOutput.h"
@@ -32,6 +34,8 @@ class PulseOutput final : public AudioOutput {
     std::size_t blockFrames() const override;
     // The stream's volume on the server.
     bool setGain(std::uint32_t word) override;
+    void followGain(const std::atomic<std::uint32_t>* word) override;
+    void gainChanged() override;
     // The stream's media name; bytes that are not UTF-8 are left out.
     void setMediaName(const std::string& name) override;
     bool write(const float* samples, std::size_t frames) override;
@@ -62,6 +66,14 @@ class PulseOutput final : public AudioOutput {
     void stopTimer();
     // With the loop locked: uncorks a resting stream.
     void wake();
+    // With the loop locked: how long until the server will ask for more, from the stream's
+    // timing; 0 when it should have asked already.
+    std::uint64_t microsecondsUntilRoom();
+    // With the loop locked and room for `frames`: converts and writes them; how many it wrote
+    // (0 when the server would take none).
+    std::size_t writeSome(const float* samples, std::size_t frames);
+    // Sleeps without the loop's lock; false when interrupted.
+    bool sleepFor(std::uint64_t microseconds);
 
     static void signalLoop(void* self);
 
@@ -71,6 +83,13 @@ class PulseOutput final : public AudioOutput {
     pa_time_event* timer_ = nullptr;
     int rate_ = 44100;
     std::int64_t writtenSinceFlush_ = 0;
+    // The buffer the server granted, in microseconds.
+    std::uint64_t bufferUsec_ = 0;
+    std::uint64_t requestUsec_ = 0;
+    std::mutex sleepLock_;
+    std::condition_variable sleeping_;
+    const std::atomic<std::uint32_t>* gainWord_ = nullptr;
+    bool gainPending_ = false;  // under sleepLock_
     std::atomic<bool> interrupted_{false};
     bool timedOut_ = false;
     bool corked_ = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
+#include <span>
 #include <vector>
 
 namespace media {
@@ -48,16 +49,18 @@ class RingBuffer {
         return n;
     }
 
-    // Reader side: moves up to `count` samples into `out`; returns how many.
-    std::size_t read(T* out, std::size_t count) {
+    // Reader side: up to `count` of the waiting samples, those that lie in one piece. They stay
+    // in the ring, the reader's to change, until consume() lets the writer have them back.
+    std::span<T> readable(std::size_t count) {
         const std::size_t tail = read_.load(std::memory_order_relaxed);
-        const std::size_t n = std::min(count, available());
         const std::size_t start = tail & mask_;
-        const std::size_t first = std::min(n, data_.size() - start);
-        std::copy_n(data_.begin() + start, first, out);
-        std::copy_n(data_.begin(), n - first, out + first);
-        read_.store(tail + n, std::memory_order_release);
-        return n;
+        const std::size_t n = std::min({count, available(), data_.size() - start});
+        return {data_.data() + start, n};
+    }
+
+    // Reader side: done with the first `count` waiting samples.
+    void consume(std::size_t count) {
+        read_.store(read_.load(std::memory_order_relaxed) + count, std::memory_order_release);
     }
 
   private:

@@ -11,7 +11,7 @@
 #include "support/MediaFixtures.h"
 
 // The file that follows: decoded ahead and played right after the last sample of the open file,
-// in the same output stream; the end reported as soon as that sample has gone to the output;
+// in the same output stream; the end reported as soon as the next file's first sample is heard;
 // open() of the following file keeping it as it plays; and everything else dropping it.
 // The output is a gate the test opens frame by frame, so every step happens where the test
 // says, however slow the machine.
@@ -39,7 +39,10 @@ struct Rig {
     // the last block, until the decoder has gone on into the next file, then the rest. The gate
     // plays far faster than real time, so without the pause the output could run dry before
     // the decoder took a file that was named late.
+    // The gate's sound is heard only as more is taken: everything taken counts as heard from
+    // here on, so that the boundary is heard as soon as it is taken.
     void passInto(std::int64_t boundary) {
+        gate->setUnheard(0);
         gate->allow(boundary - 441);
         ASSERT_TRUE(mediatest::waitFor([&] { return device->followingBegun(); }));
         gate->allow(boundary);
@@ -153,13 +156,17 @@ TEST(EngineGaplessTest, FilesFollowEachOtherSampleExactly) {
         for (std::size_t i = 1; i < n; ++i) {
             SCOPED_TRACE("file " + std::to_string(i));
             rig.passInto(expected.ends[i - 1]);
-            // The file before has gone to the output: it has ended while the next one sounds.
+            // The next file's first sample is heard: the file before has ended while the next
+            // one sounds.
             ASSERT_TRUE(rig.waitForEnds(static_cast<int>(i)));
+            rig.gate->setUnheard(22050);
             EXPECT_FALSE(rig.playing());
             EXPECT_EQ(rig.position(), rig.length());
             ASSERT_EQ(rig.device->open(c.files[i]), kOk);
             EXPECT_TRUE(rig.playing());
-            EXPECT_EQ(rig.position(), 0) << "counted before its first sound is heard";
+            // Counted from its first sound heard: the output took at most one block more, and
+            // the clock runs on by a few blocks between two words from the output.
+            EXPECT_LE(rig.position(), 100) << "counted from before its first sound was heard";
             EXPECT_EQ(rig.device->play(), kOk);
             EXPECT_TRUE(rig.playing());
             if (i + 1 < n) {

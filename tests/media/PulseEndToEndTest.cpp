@@ -177,4 +177,82 @@ TEST(PulseEndToEndTest, TheStreamShowsTheFileAndTheProgram) {
     device.close();
 }
 
+// Frames of `samples` in hundredths of a second where either speaker sounds (a tone passes
+// through silence at every crossing).
+std::size_t soundingFrames(const std::vector<float>& samples) {
+    constexpr std::size_t kWindow = 441;
+    std::size_t count = 0;
+    for (std::size_t from = 0; from + 2 * kWindow <= samples.size(); from += 2 * kWindow) {
+        const auto loud = [](float x) { return std::abs(x) >= 0.01f; };
+        if (std::any_of(samples.begin() + static_cast<std::ptrdiff_t>(from),
+                        samples.begin() + static_cast<std::ptrdiff_t>(from + 2 * kWindow), loud)) {
+            count += kWindow;
+        }
+    }
+    return count;
+}
+
+// The stream holds sound ahead of the speaker. What the user does is heard from the speaker's
+// point all the same: a volume change at once, a pause where the position
+// stands, and the rest of the file after resuming, nothing skipped or played twice.
+TEST(PulseEndToEndTest, WhatTheUserDoesIsHeardAtOnceWhateverIsBuffered) {
+    if (std::getenv("PULSE_SERVER") == nullptr) {
+        GTEST_SKIP() << "PULSE_SERVER is not set; run under scripts/with-test-audio.sh";
+    }
+    const soundtest::PrivateSink sink;
+    ASSERT_TRUE(sink.loaded());
+    mediatest::TempDir dir;
+    const std::string file = dir.file("tone.wav");
+    constexpr std::int64_t kFrames = 6 * 44100;
+    mediatest::writeFile(file, mediatest::toneWav(44100, kFrames, 440, 440));
+
+    media::EngineDevice::Options options;
+    options.output = media::OutputKind::Pulse;
+    media::EngineDevice device(options);
+    ASSERT_EQ(device.open(file), media::kOk) << device.failureDetail();
+    Recording recording(dir.file("recording.raw"));
+    ASSERT_TRUE(recording.start(sink.monitor()));
+    std::vector<float> samples;
+    const auto recorded = [&] {
+        samples = recording.peek();
+        return samples.size() / 2;
+    };
+    const auto waitForRecorded = [&](std::size_t frames) {
+        return mediatest::waitFor([&] { return recorded() >= frames; }, std::chrono::seconds(20));
+    };
+    const auto level = [&](std::size_t from, std::size_t count) {
+        return mediatest::toneAmplitude(samples, 0, 440, from, count);
+    };
+
+    ASSERT_EQ(device.play(), media::kOk);
+    ASSERT_TRUE(mediatest::waitFor([&] { return soundingFrames(recording.peek()) > 44100; },
+                                   std::chrono::seconds(20)));
+    // Halved: what was written before is not heard at its old volume.
+    device.setWaveVolume(0x80008000u);
+    std::size_t at = recorded();
+    ASSERT_TRUE(waitForRecorded(at + 44100));
+    const double a = mediatest::kToneAmplitude;
+    EXPECT_NEAR(level(at + 11025, 11025), a / 2, 0.01) << "the volume change waited for the buffer";
+
+    // Paused: the position is where the sound stopped.
+    ASSERT_EQ(device.stop(), media::kOk);
+    std::int64_t position = 0;
+    ASSERT_EQ(device.position(position), media::kOk);
+    at = recorded();
+    ASSERT_TRUE(waitForRecorded(at + 44100));
+    const std::size_t heard = soundingFrames(samples);
+    const std::int64_t heardUnits =
+        static_cast<std::int64_t>(heard) * media::kUnitsPerSecond / 44100;
+    EXPECT_NEAR(static_cast<double>(position), static_cast<double>(heardUnits), 105.0);
+    EXPECT_LT(level(samples.size() / 2 - 22050, 22050), 0.005) << "still sounding when paused";
+
+    // Resumed: the rest of the file, then its end.
+    ASSERT_EQ(device.play(), media::kOk);
+    ASSERT_TRUE(mediatest::waitUntilStopped(device, std::chrono::seconds(20)));
+    at = recorded();
+    ASSERT_TRUE(waitForRecorded(at + 4410));
+    samples = recording.stop();
+    EXPECT_NEAR(static_cast<double>(soundingFrames(samples)), static_cast<double>(kFrames), 4410.0);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <numeric>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -9,19 +10,48 @@
 
 namespace {
 
+// Takes up to `count` values out of the ring, as the reader does: piece by piece.
+template <typename T>
+std::vector<T> take(media::RingBuffer<T>& ring, std::size_t count) {
+    std::vector<T> out;
+    while (out.size() < count) {
+        const std::span<T> piece = ring.readable(count - out.size());
+        if (piece.empty()) {
+            break;
+        }
+        out.insert(out.end(), piece.begin(), piece.end());
+        ring.consume(piece.size());
+    }
+    return out;
+}
+
 TEST(RingBufferTest, KeepsOrderAcrossTheWrap) {
     media::RingBuffer<int> ring(6);  // rounded up to 8
     ASSERT_EQ(ring.capacity(), 8u);
     const int first[] = {1, 2, 3, 4, 5};
     EXPECT_EQ(ring.write(first, 5), 5u);
-    int out[8] = {};
-    EXPECT_EQ(ring.read(out, 3), 3u);
+    EXPECT_EQ(take(ring, 3), (std::vector<int>{1, 2, 3}));
     const int second[] = {6, 7, 8, 9, 10, 11, 12};
     EXPECT_EQ(ring.write(second, 7), 6u);  // only six fit
     EXPECT_EQ(ring.space(), 0u);
-    EXPECT_EQ(ring.read(out, 8), 8u);
-    EXPECT_EQ(std::vector<int>(out, out + 8), (std::vector<int>{4, 5, 6, 7, 8, 9, 10, 11}));
+    // The waiting values wrap: the first piece ends at the ring's end.
+    EXPECT_EQ(ring.readable(8).size(), 5u);
+    EXPECT_EQ(take(ring, 8), (std::vector<int>{4, 5, 6, 7, 8, 9, 10, 11}));
     EXPECT_EQ(ring.available(), 0u);
+}
+
+// What the reader holds and changes in place is not written over before it lets it go.
+TEST(RingBufferTest, AHeldPieceIsTheReadersUntilConsumed) {
+    media::RingBuffer<int> ring(4);
+    const int values[] = {1, 2, 3, 4};
+    ASSERT_EQ(ring.write(values, 4), 4u);
+    const std::span<int> held = ring.readable(2);
+    held[0] = -1;
+    EXPECT_EQ(ring.space(), 0u);
+    EXPECT_EQ(ring.write(values, 1), 0u);
+    ring.consume(held.size());
+    EXPECT_EQ(ring.space(), 2u);
+    EXPECT_EQ(take(ring, 4), (std::vector<int>{3, 4}));
 }
 
 // One writer and one reader thread: every value arrives once and in order.
@@ -43,11 +73,9 @@ TEST(RingBufferTest, ThreadsHandOverEveryValueInOrder) {
     });
     std::uint32_t expected = 0;
     bool inOrder = true;
-    std::vector<std::uint32_t> block(53);
     while (expected < kCount) {
-        const std::size_t n = ring.read(block.data(), block.size());
-        for (std::size_t i = 0; i < n; ++i) {
-            inOrder = inOrder && block[i] == expected;
+        for (const std::uint32_t value : take(ring, 53)) {
+            inOrder = inOrder && value == expected;
             ++expected;
         }
     }

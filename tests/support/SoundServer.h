@@ -23,9 +23,11 @@ extern char** environ;
 
 namespace soundtest {
 
-// pactl's listing of the playback streams on the server.
-inline std::string sinkInputListing() {
-    FILE* pipe = ::popen("pactl list sink-inputs 2>/dev/null", "r");
+// pactl's listing of the server's playback streams ("sink-inputs") or recording streams
+// ("source-outputs").
+inline std::string streamListing(const char* kind = "sink-inputs") {
+    const std::string command = std::string("pactl list ") + kind + " 2>/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) {
         return {};
     }
@@ -42,7 +44,7 @@ inline std::string sinkInputListing() {
 // index in `index`; empty when it has none.
 inline std::string ourSinkInput(int* index) {
     const std::string ourPid = "application.process.id = \"" + std::to_string(::getpid()) + "\"";
-    std::istringstream lines(sinkInputListing());
+    std::istringstream lines(streamListing());
     std::string block;
     int current = -1;
     bool ours = false;
@@ -131,7 +133,24 @@ class Recording {
         const int code = ::posix_spawnp(&recorder_, "parec", &actions, nullptr,
                                         const_cast<char**>(argv), environ);
         posix_spawn_file_actions_destroy(&actions);
-        return code == 0;
+        if (code != 0) {
+            recorder_ = -1;
+            return false;
+        }
+        // A sink that plays nothing gives its monitor nothing, so the recording is known to run
+        // only once the server lists parec's stream: sound played before that is not recorded.
+        const std::string itsPid = "application.process.id = \"" + std::to_string(recorder_) + "\"";
+        for (int tries = 0; tries < 1000; ++tries) {
+            if (streamListing("source-outputs").find(itsPid) != std::string::npos) {
+                return true;
+            }
+            if (::waitpid(recorder_, nullptr, WNOHANG) == recorder_) {
+                recorder_ = -1;
+                return false;
+            }
+            ::usleep(10'000);
+        }
+        return false;
     }
 
     // Ends the recording; what was recorded, interleaved stereo.
