@@ -296,18 +296,17 @@ bool PulseOutput::write(const float* samples, std::size_t frames) {
     if (stream_ == nullptr) {
         return false;
     }
+    {
+        LoopLock lock(loop_);
+        wake();
+    }
     std::size_t left = frames;
-    bool woken = false;
     // After one sleep that the timing said was enough, the server's request is awaited.
     bool slept = false;
     for (;;) {
         std::uint64_t pause = 0;
         {
             LoopLock lock(loop_);
-            if (!woken) {
-                wake();
-                woken = true;
-            }
             for (;;) {
                 if (interrupted_) {
                     return false;
