@@ -14,7 +14,7 @@ out=${1:-$here/build/screenshots/main-window.png}
 mkdir -p "$(dirname "$out")"
 out=$(cd "$(dirname "$out")" && pwd)/$(basename "$out")
 
-build=$here/build/dev
+build=${XINGFAN_SCREENSHOT_BUILD:-$here/build/dev}
 if [[ ! -f $build/build.ninja ]]; then
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
 fi

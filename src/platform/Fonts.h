@@ -1,9 +1,16 @@
 #pragma once
 
+#include <QFont>
+
 namespace platform {
 
 // Maps the font names the windows ask for ("宋体", "楷体_GB2312", "MS Sans Serif") to the CJK
-// faces of the desktop, so that every caption renders. Call once the application object exists.
+// faces of the desktop, so that every caption renders; "MS Sans Serif" first to the program's
+// own face, which holds the characters of its texts. Call once the application object exists.
 void installFontSubstitutes();
+
+// The desktop's menu font, whose CJK characters come from the program's own face where it has
+// them.
+QFont menuFont();
 
 }  // namespace platform

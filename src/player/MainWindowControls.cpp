@@ -12,6 +12,7 @@
 
 #include "media/MediaDevice.h"
 #include "platform/Accessibility.h"
+#include "platform/Fonts.h"
 #include "platform/StatusBar.h"
 #include "platform/TrackBar.h"
 #include "playback/TimeText.h"
@@ -166,7 +167,7 @@ void MainWindowControls::buildMenus(QMainWindow* window) {
     MainMenu1 = window->menuBar();
     MainMenu1->setObjectName("MainMenu1");
     // Menus keep the desktop's menu font, not the window's small one.
-    MainMenu1->setFont(QApplication::font("QMenuBar"));
+    MainMenu1->setFont(platform::menuFont());
 
     N1 = makeMenu(MainMenu1, "N1", QStringLiteral("文件 "));
     N2 = makeItem(N1, "N2", QStringLiteral("播放     多个文件"));
