@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QResource>
 #include <QStringList>
 
 namespace platform {
@@ -19,7 +20,14 @@ QString& uiFamily() {
 
 void installFontSubstitutes() {
     if (uiFamily().isEmpty()) {
-        const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/fonts/xingfan-ui.ttf"));
+        // Read where the program's image holds it: the toolkit and FreeType make no copy.
+        const QResource face(QStringLiteral(":/fonts/xingfan-ui.ttf"));
+        const QByteArray data =
+            face.compressionAlgorithm() == QResource::NoCompression
+                ? QByteArray::fromRawData(reinterpret_cast<const char*>(face.data()),
+                                          static_cast<qsizetype>(face.size()))
+                : face.uncompressedData();
+        const int id = QFontDatabase::addApplicationFontFromData(data);
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
         uiFamily() = families.isEmpty() ? QString() : families.first();
     }

@@ -17,8 +17,8 @@ namespace {
 
 using testsupport::MainWindowRig;
 
-const char* const kTextProperties[] = {"text", "title", "windowTitle", "toolTip", "whatsThis",
-                                       "statusTip", "placeholderText"};
+const char* const kTextProperties[] = {"text",      "title",     "windowTitle",    "toolTip",
+                                       "whatsThis", "statusTip", "placeholderText"};
 
 // Every text a window and its controls, menus and panels show as they are made.
 void collectTexts(QWidget* window, QStringList& texts) {
