@@ -14,15 +14,8 @@ namespace media {
 template <typename T>
 class RingBuffer {
   public:
-    // `capacity` is rounded up to a power of two.
-    explicit RingBuffer(std::size_t capacity) {
-        std::size_t size = 1;
-        while (size < capacity) {
-            size <<= 1;
-        }
-        data_.resize(size);
-        mask_ = size - 1;
-    }
+    // Exactly `capacity` samples (no rounding up: every sample of a ring of sound is touched).
+    explicit RingBuffer(std::size_t capacity) : data_(std::max<std::size_t>(capacity, 1)) {}
 
     std::size_t capacity() const { return data_.size(); }
 
@@ -41,7 +34,7 @@ class RingBuffer {
     std::size_t write(const T* samples, std::size_t count) {
         const std::size_t head = written_.load(std::memory_order_relaxed);
         const std::size_t n = std::min(count, space());
-        const std::size_t start = head & mask_;
+        const std::size_t start = head % data_.size();
         const std::size_t first = std::min(n, data_.size() - start);
         std::copy_n(samples, first, data_.begin() + start);
         std::copy_n(samples + first, n - first, data_.begin());
@@ -53,7 +46,7 @@ class RingBuffer {
     // in the ring, the reader's to change, until consume() lets the writer have them back.
     std::span<T> readable(std::size_t count) {
         const std::size_t tail = read_.load(std::memory_order_relaxed);
-        const std::size_t start = tail & mask_;
+        const std::size_t start = tail % data_.size();
         const std::size_t n = std::min({count, available(), data_.size() - start});
         return {data_.data() + start, n};
     }
@@ -65,7 +58,6 @@ class RingBuffer {
 
   private:
     std::vector<T> data_;
-    std::size_t mask_ = 0;
     // Apart, so the two threads do not fight over one cache line.
     alignas(64) std::atomic<std::size_t> written_{0};
     alignas(64) std::atomic<std::size_t> read_{0};

@@ -15,6 +15,7 @@
 #include "platform/Accessibility.h"
 #include "platform/ErrorReport.h"
 #include "platform/FixedPalette.h"
+#include "platform/StretchedPicture.h"
 #include "platform/TrackBar.h"
 #include "player/DesktopControls.h"
 #include "player/Pictures.h"

@@ -14,6 +14,7 @@
 #include "platform/Accessibility.h"
 #include "platform/Fonts.h"
 #include "platform/StatusBar.h"
+#include "platform/StretchedPicture.h"
 #include "platform/TrackBar.h"
 #include "playback/TimeText.h"
 #include "player/Pictures.h"
@@ -71,10 +72,9 @@ void MainWindowControls::buildClientArea(QMainWindow* window) {
 
     ImageList1 = pictures::imageList();
 
-    Image1 = new QLabel(client);
+    Image1 = new platform::StretchedPicture(client);
     Image1->setObjectName("Image1");
     Image1->setGeometry(-6, -9, 409, 251);
-    Image1->setScaledContents(true);
 
     const auto speedButton = [client](const char* name, QRect place, const QString& hint) {
         auto* button = new QToolButton(client);

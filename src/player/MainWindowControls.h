@@ -14,6 +14,7 @@ class QToolButton;
 
 namespace platform {
 class StatusBar;
+class StretchedPicture;
 class TrackBar;
 }  // namespace platform
 
@@ -26,7 +27,8 @@ struct MainWindowControls {
     void buildControls(QMainWindow* window);
 
     // ---- Client area: each button's hint, then what it does -----------------------------------
-    QLabel* Image1 = nullptr;            // the background picture, behind every other control
+    platform::StretchedPicture* Image1 =
+        nullptr;                         // the background picture, behind every other control
     QToolButton* meplay1 = nullptr;      // "播放", play
     QToolButton* meplay2 = nullptr;      // "暂停", pause
     QToolButton* meplay3 = nullptr;      // "停止", stop

@@ -5,6 +5,7 @@
 #include <QToolButton>
 
 #include "platform/Dialogs.h"
+#include "platform/StretchedPicture.h"
 #include "platform/TrackBar.h"
 #include "player/MainWindow.h"
 #include "settings/ExitSequence.h"

@@ -26,18 +26,25 @@ std::vector<T> take(media::RingBuffer<T>& ring, std::size_t count) {
 }
 
 TEST(RingBufferTest, KeepsOrderAcrossTheWrap) {
-    media::RingBuffer<int> ring(6);  // rounded up to 8
-    ASSERT_EQ(ring.capacity(), 8u);
-    const int first[] = {1, 2, 3, 4, 5};
-    EXPECT_EQ(ring.write(first, 5), 5u);
-    EXPECT_EQ(take(ring, 3), (std::vector<int>{1, 2, 3}));
-    const int second[] = {6, 7, 8, 9, 10, 11, 12};
-    EXPECT_EQ(ring.write(second, 7), 6u);  // only six fit
-    EXPECT_EQ(ring.space(), 0u);
-    // The waiting values wrap: the first piece ends at the ring's end.
-    EXPECT_EQ(ring.readable(8).size(), 5u);
-    EXPECT_EQ(take(ring, 8), (std::vector<int>{4, 5, 6, 7, 8, 9, 10, 11}));
-    EXPECT_EQ(ring.available(), 0u);
+    for (const std::size_t capacity : {6u, 8u}) {
+        SCOPED_TRACE(capacity);
+        media::RingBuffer<int> ring(capacity);
+        ASSERT_EQ(ring.capacity(), capacity);
+        std::vector<int> first(capacity - 1);
+        std::iota(first.begin(), first.end(), 1);
+        EXPECT_EQ(ring.write(first.data(), first.size()), first.size());
+        EXPECT_EQ(take(ring, 3), (std::vector<int>{1, 2, 3}));
+        std::vector<int> second(capacity);
+        std::iota(second.begin(), second.end(), static_cast<int>(capacity));
+        EXPECT_EQ(ring.write(second.data(), second.size()), 4u);  // only four fit
+        EXPECT_EQ(ring.space(), 0u);
+        // The waiting values wrap: the first piece ends at the ring's end.
+        EXPECT_EQ(ring.readable(capacity).size(), capacity - 3);
+        std::vector<int> all(capacity);
+        std::iota(all.begin(), all.end(), 4);
+        EXPECT_EQ(take(ring, capacity), all);
+        EXPECT_EQ(ring.available(), 0u);
+    }
 }
 
 // What the reader holds and changes in place is not written over before it lets it go.
@@ -57,7 +64,7 @@ TEST(RingBufferTest, AHeldPieceIsTheReadersUntilConsumed) {
 // One writer and one reader thread: every value arrives once and in order.
 TEST(RingBufferTest, ThreadsHandOverEveryValueInOrder) {
     constexpr std::uint32_t kCount = 200000;
-    media::RingBuffer<std::uint32_t> ring(256);
+    media::RingBuffer<std::uint32_t> ring(250);  // a wrap in the middle of a block
     std::thread writer([&] {
         std::vector<std::uint32_t> block(37);
         std::uint32_t next = 0;

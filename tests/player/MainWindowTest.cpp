@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "platform/StatusBar.h"
+#include "platform/StretchedPicture.h"
 #include "platform/TrackBar.h"
 #include "support/MainWindowRig.h"
 

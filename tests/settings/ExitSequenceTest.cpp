@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "SettingsRig.h"
+#include "platform/StretchedPicture.h"
 #include "settings/BitmapFile.h"
 
 namespace {

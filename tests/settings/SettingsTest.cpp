@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "SettingsRig.h"
+#include "platform/StretchedPicture.h"
 
 namespace {
 
