@@ -7,7 +7,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 out=${1:?usage: make-seed-corpus.sh FOLDER}
 fixtures="$out/media-fixtures"
 "$here/../tests/support/make-media-fixtures.sh" "$fixtures"
-mkdir -p "$out/mp3_fuzz" "$out/ffmpeg_fuzz" "$out/playlist_fuzz" "$out/mimeapps_fuzz"
+mkdir -p "$out/mp3_fuzz" "$out/ffmpeg_fuzz" "$out/playlist_fuzz" "$out/mimeapps_fuzz" \
+  "$out/bitmap_fuzz"
 
 seed() {  # seed TARGET FILE
   head -c 16384 "$fixtures/$2" > "$out/$1/$2"
@@ -44,3 +45,22 @@ printf '[Default Applications]\naudio/mpeg=xingfan-player.desktop;other-player.d
   > "$out/mimeapps_fuzz/mimeapps.list"
 printf '[Removed Associations]\r\naudio/mpeg=\r\n[Default Applications]\naudio/mpeg\n=x;\n' \
   > "$out/mimeapps_fuzz/odd.list"
+
+# Bitmaps of 2 x 2 pixels: 24 bits from the bottom row up, the same from the top, and 8 bits with
+# a palette of two colours (which the toolkit reads).
+bitmap_head() {  # bitmap_head SIZE OFFSET HEIGHT BITS COLOURS
+  printf 'BM%b\0\0\0\0%b\0\0\0\x28\0\0\0\x02\0\0\0%b\x01\0%b\0\0\0\0\0\x10\0\0\0\x13\x0b\0\0\x13\x0b\0\0%b\0\0\0\0' \
+    "$1" "$2" "$3" "$4" "$5"
+}
+{
+  bitmap_head '\x46\0\0\0' '\x36' '\x02\0\0\0' '\x18' '\0\0\0\0'
+  printf '\x00\x00\xff\x00\xff\x00\0\0\xff\x00\x00\xff\xff\xff\0\0'
+} > "$out/bitmap_fuzz/bottom-up.bmp"
+{
+  bitmap_head '\x46\0\0\0' '\x36' '\xfe\xff\xff\xff' '\x18' '\0\0\0\0'
+  printf '\x10\x20\x30\x40\x50\x60\0\0\x70\x80\x90\xa0\xb0\xc0\0\0'
+} > "$out/bitmap_fuzz/top-down.bmp"
+{
+  bitmap_head '\x46\0\0\0' '\x3e' '\x02\0\0\0' '\x08' '\x02\0\0\0'
+  printf '\0\0\0\0\xff\xff\xff\0\x00\x01\0\0\x01\x00\0\0'
+} > "$out/bitmap_fuzz/palette.bmp"

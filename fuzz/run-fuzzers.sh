@@ -10,7 +10,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[[ ${#targets[@]} -gt 0 ]] || targets=(playlist_fuzz mimeapps_fuzz mp3_fuzz ffmpeg_fuzz)
+[[ ${#targets[@]} -gt 0 ]] || targets=(playlist_fuzz mimeapps_fuzz mp3_fuzz ffmpeg_fuzz bitmap_fuzz)
 build="$root/build/fuzz"
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DXINGFAN_FUZZ=ON \

@@ -14,6 +14,7 @@
 #include "platform/AppTitle.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorReport.h"
+#include "platform/ExtensionArrowStyle.h"
 #include "platform/FileNames.h"
 #include "platform/FixedPalette.h"
 #include "platform/Fonts.h"
@@ -99,6 +100,7 @@ Windows createWindows(media::MediaPlayer& player, platform::Dialogs& dialogs,
 }
 
 void applyApplicationLook() {
+    QApplication::setStyle(new platform::ExtensionArrowStyle(QApplication::style()->name()));
     QApplication::setWindowIcon(
         platform::sharpSvgIcon(QStringLiteral(":/desktop/xingfan-player.svg")));
     QApplication::setPalette(platform::fixedLightPalette());

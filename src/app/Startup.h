@@ -72,8 +72,9 @@ struct Services {
     std::function<void()> stopEarlySound;
 };
 
-// What every window of the program shares: the program's icon, and the fixed light colours
-// that keep their texts readable under a dark desktop theme.
+// What every window of the program shares: the desktop's style (with an extension arrow that
+// loads no image plugin), the program's icon, and the fixed light colours that keep their texts
+// readable under a dark desktop theme.
 void applyApplicationLook();
 
 // The whole program: the application object, the instance guard, the command line, the

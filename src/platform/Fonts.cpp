@@ -42,9 +42,8 @@ void installFontSubstitutes() {
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), sans);
 }
 
-QFont menuFont() {
-    QFont font = QApplication::font("QMenuBar");
-    if (!uiFamily().isEmpty()) {
+QFont withProgramFace(QFont font) {
+    if (!uiFamily().isEmpty() && !font.families().contains(uiFamily())) {
         font.setFamilies({font.family(), uiFamily()});
     }
     return font;

@@ -9,8 +9,8 @@ namespace platform {
 // own face, which holds the characters of its texts. Call once the application object exists.
 void installFontSubstitutes();
 
-// The desktop's menu font, whose CJK characters come from the program's own face where it has
-// them.
-QFont menuFont();
+// `font` (the desktop's font for menus, say) drawing the characters it lacks, such as the CJK
+// ones, from the program's face first.
+QFont withProgramFace(QFont font);
 
 }  // namespace platform

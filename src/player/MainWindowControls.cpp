@@ -52,6 +52,7 @@ QAction* makeSeparator(QMenu* menu, const char* name) {
 
 QMenu* makeMenu(QMenuBar* bar, const char* name, const QString& caption) {
     QMenu* menu = bar->addMenu(caption);
+    menu->setFont(platform::withProgramFace(QApplication::font("QMenu")));
     menu->setObjectName(name);
     menu->menuAction()->setObjectName(name);
     return menu;
@@ -167,7 +168,7 @@ void MainWindowControls::buildMenus(QMainWindow* window) {
     MainMenu1 = window->menuBar();
     MainMenu1->setObjectName("MainMenu1");
     // Menus keep the desktop's menu font, not the window's small one.
-    MainMenu1->setFont(platform::menuFont());
+    MainMenu1->setFont(platform::withProgramFace(QApplication::font("QMenuBar")));
 
     N1 = makeMenu(MainMenu1, "N1", QStringLiteral("文件 "));
     N2 = makeItem(N1, "N2", QStringLiteral("播放     多个文件"));

@@ -2,7 +2,10 @@
 
 #include <QImage>
 #include <QString>
+#include <optional>
 #include <stdexcept>
+
+class QIODevice;
 
 namespace settings {
 
@@ -16,6 +19,12 @@ class PictureError : public std::runtime_error {
 // load; anything else (a FIFO or a device included, which are never waited on) raises
 // PictureError.
 QImage loadBitmapFile(const QString& path);
+
+// Reads the commonest bitmap, and the one this program writes: 24 bits a pixel, uncompressed,
+// nothing between the headers and the pixels. The toolkit's reader would first load every image
+// plugin to ask whether one of them reads bitmaps. Any other bitmap, or one that is cut short
+// or too large, gives nothing, and the device is left where it was for the toolkit's reader.
+std::optional<QImage> readPlainBitmap(QIODevice& device);
 
 // Writes `image` as a Windows bitmap file, whole or not at all: a failed write leaves the
 // previous file as it was and raises PictureError.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -10,6 +11,7 @@
 #include "media/MediaPlayer.h"
 #include "media/SimulatedDevice.h"
 #include "platform/FixedPalette.h"
+#include "platform/Fonts.h"
 #include "playlist/DefaultPlaylist.h"
 #include "playlist/PlaylistModel.h"
 #include "support/ScriptedDialogs.h"
@@ -97,6 +99,31 @@ TEST_F(DesktopLookTest, StartUpGivesEveryWindowTheIconAndTheLightColours) {
               4.5);
     EXPECT_EQ(palette.color(QPalette::Window),
               platform::fixedLightPalette().color(QPalette::Window));
+}
+
+// The start-up opens no file it does not need: neither the toolkit's image plugins (which the
+// style's picture files and the toolkit's bitmap reader would load) nor one of the desktop's
+// large CJK faces (the program's own face holds the characters of its texts).
+TEST_F(DesktopLookTest, StartUpMapsNoImagePluginAndNoDesktopCjkFace) {
+    platform::installFontSubstitutes();
+    app::applyApplicationLook();
+    testsupport::ScriptedDialogs dialogs;
+    media::MediaPlayer player(std::make_unique<media::SimulatedDevice>());
+    playlist::PlaylistModel playlist;
+    playlist::PlaylistLoadRecord loadRecord;
+    app::Windows windows = app::createWindows(player, dialogs, playlist, loadRecord, {});
+    ASSERT_TRUE(windows.mainWindow);
+    // Shown and painted as the start shows it.
+    windows.mainWindow->show();
+    QCoreApplication::processEvents();
+    windows.mainWindow->repaint();
+
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly | QIODevice::Text));
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        EXPECT_FALSE(line.contains("/imageformats/")) << line.constData();
+        EXPECT_FALSE(line.endsWith(".ttc")) << line.constData();
+    }
 }
 
 }  // namespace

@@ -85,9 +85,11 @@ TEST(UiFontTest, WindowsDrawWithTheFaceAndOtherCharactersStillDraw) {
     MainWindowRig rig;
     EXPECT_EQ(QFontInfo(rig.window->font()).family(), QStringLiteral("Xingfan UI"));
     EXPECT_TRUE(rig.window->menuBar()->font().families().contains(QStringLiteral("Xingfan UI")));
+    EXPECT_TRUE(rig.window->N1->font().families().contains(QStringLiteral("Xingfan UI")));
     // A file's name may hold any character: the desktop's faces draw what the face lacks.
     const char32_t outside = U'龍';
     ASSERT_FALSE(uiFace().supportsCharacter(outside));
     EXPECT_TRUE(QFontMetrics(rig.window->font()).inFontUcs4(outside));
     EXPECT_TRUE(QFontMetrics(rig.window->menuBar()->font()).inFontUcs4(outside));
+    EXPECT_TRUE(QFontMetrics(rig.window->N1->font()).inFontUcs4(outside));
 }

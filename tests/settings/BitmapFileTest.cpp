@@ -2,15 +2,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QTemporaryDir>
+#include <QtEndian>
+#include <optional>
 
 #include "settings/BitmapFile.h"
 
 using settings::loadBitmapFile;
 using settings::PictureError;
+using settings::readPlainBitmap;
 using settings::saveBitmapFile;
 
 namespace {
@@ -77,6 +82,132 @@ TEST(BitmapFileTest, SavingThroughALinkKeepsTheLink) {
     EXPECT_EQ(loadBitmapFile(dir.filePath("pictures-elsewhere.bmp"))
                   .convertToFormat(QImage::Format_RGB32),
               picture());
+}
+
+// A bitmap file made field by field: 24 bits a pixel, uncompressed, unless a case says else.
+struct BitmapFields {
+    std::int32_t width = 3;
+    std::int32_t height = 2;  // below zero: the rows run from the top
+    std::uint16_t bitsPerPixel = 24;
+    std::uint32_t compression = 0;
+    std::int32_t dotsPerMeter = 2835;
+    std::uint32_t coloursUsed = 0;
+    std::uint32_t infoSize = 40;
+    std::uint32_t gap = 0;  // bytes between the headers and the pixels
+    int cutBy = 0;          // bytes missing at the end
+};
+
+QByteArray bitmapBytes(const BitmapFields& f) {
+    const auto put32 = [](QByteArray& to, std::uint32_t value) {
+        char word[4];
+        qToLittleEndian(value, word);
+        to.append(word, 4);
+    };
+    const auto put16 = [](QByteArray& to, std::uint16_t value) {
+        char word[2];
+        qToLittleEndian(value, word);
+        to.append(word, 2);
+    };
+    const int rows = f.height < 0 ? -f.height : f.height;
+    const int rowBytes = ((f.width * f.bitsPerPixel + 31) / 32) * 4;
+    QByteArray pixels;
+    for (int r = 0; r < rows; ++r) {
+        QByteArray row(rowBytes, '\0');
+        for (int i = 0; i < rowBytes; ++i) {
+            row[i] = static_cast<char>((r * 37 + i * 11 + 5) & 0xFF);
+        }
+        pixels += row;
+    }
+    const std::uint32_t offset = 14 + f.infoSize + f.gap;
+    QByteArray bytes("BM");
+    put32(bytes, offset + static_cast<std::uint32_t>(pixels.size()));
+    put32(bytes, 0);
+    put32(bytes, offset);
+    put32(bytes, f.infoSize);
+    put32(bytes, static_cast<std::uint32_t>(f.width));
+    put32(bytes, static_cast<std::uint32_t>(f.height));
+    put16(bytes, 1);
+    put16(bytes, f.bitsPerPixel);
+    put32(bytes, f.compression);
+    put32(bytes, static_cast<std::uint32_t>(pixels.size()));
+    put32(bytes, static_cast<std::uint32_t>(f.dotsPerMeter));
+    put32(bytes, static_cast<std::uint32_t>(f.dotsPerMeter));
+    put32(bytes, f.coloursUsed);
+    put32(bytes, 0);
+    bytes += QByteArray(static_cast<qsizetype>(f.infoSize) - 40 + f.gap, '\0');
+    bytes += pixels;
+    bytes.chop(f.cutBy);
+    return bytes;
+}
+
+std::optional<QImage> viaToolkit(const QByteArray& bytes) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "bmp");
+    reader.setDecideFormatFromContent(false);
+    QImage image = reader.read();
+    return image.isNull() ? std::nullopt : std::optional<QImage>(image);
+}
+
+// The bitmaps read without the toolkit come out as the toolkit reads them, pixel for pixel and
+// with their resolution (kept when the picture is saved again); every other kind is left to the
+// toolkit, with the device where it was.
+TEST(BitmapFileTest, PlainBitmapsReadAsTheToolkitReadsThem) {
+    struct Case {
+        const char* name;
+        BitmapFields fields;
+        bool plain;
+    };
+    const std::vector<Case> cases = {
+        {"three wide, padded rows", {}, true},
+        {"one wide", {.width = 1, .height = 3}, true},
+        {"four wide, no padding", {.width = 4, .height = 2}, true},
+        {"rows from the top", {.width = 5, .height = -3}, true},
+        {"no resolution", {.dotsPerMeter = 0}, true},
+        {"32 bits a pixel", {.bitsPerPixel = 32}, false},
+        {"8 bits with a palette", {.bitsPerPixel = 8, .coloursUsed = 256, .gap = 1024}, false},
+        {"run-length coded", {.bitsPerPixel = 8, .compression = 1}, false},
+        {"a later header", {.infoSize = 124}, false},
+        {"a gap before the pixels", {.gap = 4}, false},
+        {"a palette named", {.coloursUsed = 2}, false},
+        {"cut short", {.cutBy = 2}, false},
+        {"no width", {.width = 0}, false},
+        {"no rows", {.height = 0}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes = bitmapBytes(c.fields);
+        QBuffer buffer;
+        buffer.setData(bytes);
+        ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+        const std::optional<QImage> ours = readPlainBitmap(buffer);
+        EXPECT_EQ(ours.has_value(), c.plain);
+        const std::optional<QImage> toolkit = viaToolkit(bytes);
+        if (ours) {
+            ASSERT_TRUE(toolkit.has_value());
+            EXPECT_EQ(ours->format(), toolkit->format());
+            EXPECT_EQ(*ours, *toolkit);
+            EXPECT_EQ(ours->dotsPerMeterX(), toolkit->dotsPerMeterX());
+            EXPECT_EQ(ours->dotsPerMeterY(), toolkit->dotsPerMeterY());
+        } else {
+            EXPECT_EQ(buffer.pos(), 0);
+        }
+
+        // The file loads as the toolkit reads it, whichever reader takes it.
+        QTemporaryDir dir;
+        QFile file(dir.filePath("picture.bmp"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        try {
+            const QImage loaded = loadBitmapFile(file.fileName());
+            ASSERT_TRUE(toolkit.has_value());
+            EXPECT_EQ(loaded, *toolkit);
+        } catch (const PictureError&) {
+            EXPECT_FALSE(toolkit.has_value());
+        }
+    }
 }
 
 }  // namespace
