@@ -56,10 +56,43 @@ struct Heard {
     std::size_t silenceAtJoin = 0;
     std::size_t longestElsewhere = 0;
     std::size_t soundFrames = 0;
+    // The frames with sound before the left speaker's tone first rises from the first file's
+    // 440 Hz to the second's 660 Hz; all of them when it never does.
+    std::size_t firstToneFrames = 0;
 };
+
+// Where the left speaker's pitch first rises from 440 Hz to 660 Hz, as the frame of the zero
+// crossing after which the crossings come at the higher pitch's pace (a 440 Hz tone crosses
+// every 50 frames, a 660 Hz one every 33); `end` when it never does.
+std::size_t pitchRise(const std::vector<float>& samples, std::size_t begin, std::size_t end) {
+    constexpr std::size_t kShorterThan440 = 42;
+    constexpr int kCrossingsInARow = 6;
+    std::size_t last = end;
+    std::size_t riseAt = end;
+    int inARow = 0;
+    for (std::size_t i = begin + 1; i < end; ++i) {
+        if ((samples[2 * (i - 1)] < 0.0f) == (samples[2 * i] < 0.0f)) {
+            continue;
+        }
+        if (last != end && i - last < kShorterThan440) {
+            if (inARow++ == 0) {
+                riseAt = last;
+            }
+            if (inARow == kCrossingsInARow) {
+                return riseAt;
+            }
+        } else {
+            inARow = 0;
+        }
+        last = i;
+    }
+    return end;
+}
 
 // How far from the end of the first file's sound a silence still counts as the join's: 10 ms.
 constexpr std::size_t kJoinWindow = kRate / 100;
+// The longest quiet run of the tones' own where they cross zero.
+constexpr std::size_t kZeroCrossingFrames = 2;
 
 Heard listen(const std::vector<float>& samples, std::size_t firstFileFrames) {
     const std::size_t frames = samples.size() / 2;
@@ -76,23 +109,39 @@ Heard listen(const std::vector<float>& samples, std::size_t firstFileFrames) {
     }
     Heard heard;
     heard.soundFrames = end - begin;
-    std::size_t loud = 0;  // frames with sound so far
+    const std::size_t rise = pitchRise(samples, begin, end);
+    // Frames of sound so far. A tone is this quiet for a frame or two where it crosses zero:
+    // those frames are the file's and count, or a second of a tone would be heard as 26 ms
+    // short, and the join looked for 26 ms after it.
+    std::size_t heardSoFar = 0;
     std::size_t i = begin;
     while (i < end) {
+        if (i == rise) {
+            heard.firstToneFrames = heardSoFar;
+        }
         if (!quiet(i)) {
-            ++loud;
+            ++heardSoFar;
             ++i;
             continue;
         }
-        std::size_t run = 0;
+        const std::size_t runStart = i;
         while (i < end && quiet(i)) {
-            ++run;
             ++i;
         }
-        const std::size_t distance =
-            loud > firstFileFrames ? loud - firstFileFrames : firstFileFrames - loud;
+        const std::size_t run = i - runStart;
+        if (rise > runStart && rise < i) {
+            heard.firstToneFrames = heardSoFar;
+        }
+        const std::size_t distance = heardSoFar > firstFileFrames ? heardSoFar - firstFileFrames
+                                                                  : firstFileFrames - heardSoFar;
         std::size_t& kept = distance <= kJoinWindow ? heard.silenceAtJoin : heard.longestElsewhere;
         kept = std::max(kept, run);
+        if (run <= kZeroCrossingFrames) {
+            heardSoFar += run;
+        }
+    }
+    if (rise >= end) {
+        heard.firstToneFrames = heardSoFar;
     }
     return heard;
 }
@@ -109,6 +158,9 @@ struct Case {
     // speakers, and a tone converted to the sink's rate may cross zero on a frame of its own;
     // a gap of a millisecond is out either way.
     std::size_t allowedFrames;
+    // Whether what follows the first file is the second one, at another pitch: where the pitch
+    // rises is then where the files meet, and all of the first file must be heard before it.
+    bool secondFollows;
 };
 
 TEST(GaplessPlaybackTest, FilesFollowEachOtherWithoutSilence) {
@@ -122,23 +174,23 @@ TEST(GaplessPlaybackTest, FilesFollowEachOtherWithoutSilence) {
          [](MainWindowRig& rig, const QByteArray& a, const QByteArray& b) {
              rig.openSeveral({a, b});
          },
-         kRate, 1.8, 2},
+         kRate, 1.8, 2, true},
         {"several files, the second at 48 kHz",
          [](MainWindowRig& rig, const QByteArray& a, const QByteArray& b) {
              rig.openSeveral({a, b});
          },
-         48000, 1.8, kRate / 1000},
+         48000, 1.8, kRate / 1000, true},
         {"the playlist",
          [](MainWindowRig& rig, const QByteArray& a, const QByteArray& b) {
              rig.playList({a, b});
          },
-         kRate, 1.8, 2},
+         kRate, 1.8, 2, true},
         {"repeat one",
          [](MainWindowRig& rig, const QByteArray& a, const QByteArray&) {
              rig.model().toggleRepeatOne();
              rig.openOne(a);
          },
-         kRate, 1.8, 2},
+         kRate, 1.8, 2, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -160,8 +212,15 @@ TEST(GaplessPlaybackTest, FilesFollowEachOtherWithoutSilence) {
         samples = recording.stop();
         rig.model().closeAll();
 
-        // The first file is a second long.
+        // The first file is a second long. The join is looked for where a second of sound has
+        // been heard: a first file whose start was not heard (or heard twice) would move the
+        // join elsewhere, unseen.
         const Heard heard = listen(samples, kRate);
+        if (c.secondFollows) {
+            EXPECT_NEAR(static_cast<double>(heard.firstToneFrames), kRate, kJoinWindow)
+                << "the first file sounded for " << heard.firstToneFrames * 1000.0 / kRate
+                << " ms, not 1000 ms";
+        }
         EXPECT_LE(heard.silenceAtJoin, c.allowedFrames)
             << heard.silenceAtJoin * 1000.0 / kRate << " ms of silence where the files meet";
         if (heard.longestElsewhere > c.allowedFrames) {

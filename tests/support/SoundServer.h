@@ -75,14 +75,25 @@ inline int ourSinkInput() {
     return index;
 }
 
-// A null sink of its own on the test server, for as long as it lives, that the streams of this
+// A sink of its own on the test server, for as long as it lives, that the streams of this
 // process play to (PULSE_SINK; set before the first stream connects): what its monitor records
 // is this process's sound alone, whatever other tests play meanwhile.
+//
+// It is a pipe sink on the system clock, writing into a pipe that nobody reads, and not a null
+// sink: a null sink that has been idle renders far ahead, and when a stream starts (or starts
+// again at once, as after an early seek) it takes a burst of the stream's buffer that never
+// reaches its monitor: the recording then misses the first 60 ms to a quarter of a second of
+// the sound, the more the longer the stream's buffer. The pipe sink's monitor holds what it
+// plays, frame for frame.
 class PrivateSink {
   public:
-    PrivateSink() : name_("xingfan_private_" + std::to_string(::getpid())) {
-        const std::string command = "pactl load-module module-null-sink sink_name=" + name_ +
-                                    " rate=44100 channels=2 2>/dev/null";
+    PrivateSink()
+        : name_("xingfan_private_" + std::to_string(::getpid())),
+          pipe_(temporaryFolder() + "/" + name_ + ".pipe") {
+        const std::string command = "pactl load-module module-pipe-sink sink_name=" + name_ +
+                                    " file=" + pipe_ +
+                                    " rate=44100 channels=2 use_system_clock_for_timing=yes"
+                                    " 2>/dev/null";
         if (FILE* pipe = ::popen(command.c_str(), "r")) {
             char line[64] = {};
             if (std::fgets(line, sizeof line, pipe) != nullptr) {
@@ -101,6 +112,8 @@ class PrivateSink {
                 "pactl unload-module " + std::to_string(module_) + " 2>/dev/null";
             (void)std::system(command.c_str());
         }
+        // The server removes the pipe it made; this makes sure of it.
+        ::unlink(pipe_.c_str());
     }
     PrivateSink(const PrivateSink&) = delete;
     PrivateSink& operator=(const PrivateSink&) = delete;
@@ -110,7 +123,13 @@ class PrivateSink {
     std::string monitor() const { return "--device=" + name_ + ".monitor"; }
 
   private:
+    static std::string temporaryFolder() {
+        const char* folder = std::getenv("TMPDIR");
+        return folder != nullptr && *folder != '\0' ? folder : "/tmp";
+    }
+
     std::string name_;
+    std::string pipe_;
     int module_ = -1;
 };
 
