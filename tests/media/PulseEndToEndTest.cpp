@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <mutex>
 #include <thread>
 
@@ -253,6 +254,144 @@ TEST(PulseEndToEndTest, WhatTheUserDoesIsHeardAtOnceWhateverIsBuffered) {
     ASSERT_TRUE(waitForRecorded(at + 4410));
     samples = recording.stop();
     EXPECT_NEAR(static_cast<double>(soundingFrames(samples)), static_cast<double>(kFrames), 4410.0);
+}
+
+// A file that tells on each frame where in it the frame is: the left speaker rises in a
+// sawtooth that starts again every 200 ms, the right one falls across the whole file, so that
+// the two together name the frame (16-bit samples tell the sawtooth's steps apart, not the
+// fall's).
+constexpr std::int64_t kSawtooth = 8820;
+
+std::string frameNumberWav(std::int64_t frames) {
+    std::vector<double> samples;
+    samples.reserve(static_cast<std::size_t>(2 * frames));
+    for (std::int64_t i = 0; i < frames; ++i) {
+        samples.push_back(0.1 + 0.8 * static_cast<double>(i % kSawtooth) / kSawtooth);
+        samples.push_back(-(0.1 + 0.8 * static_cast<double>(i) / static_cast<double>(frames)));
+    }
+    return mediatest::wavOf(samples, 44100);
+}
+
+// Where the sawtooth stands at recorded frame `at`, from the left speaker alone.
+std::int64_t sawtoothPhase(const std::vector<float>& samples, std::size_t at) {
+    return std::lround((samples[2 * at] - 0.1f) / 0.8f * kSawtooth) % kSawtooth;
+}
+
+// The frame of the file that recorded frame `at` holds, from the right speaker's fall alone:
+// to within about 13 frames.
+std::int64_t roughFrame(const std::vector<float>& samples, std::size_t at, std::int64_t frames) {
+    return std::lround((-samples[2 * at + 1] - 0.1f) / 0.8f * static_cast<float>(frames));
+}
+
+// The frame of the file that recorded frame `at` holds, from both speakers; -1 for anything
+// else (silence, or one speaker's sound on both).
+std::int64_t frameNumber(const std::vector<float>& samples, std::size_t at, std::int64_t frames) {
+    if (samples[2 * at] < 0.05f || samples[2 * at + 1] > -0.05f) {
+        return -1;
+    }
+    const std::int64_t rough = roughFrame(samples, at, frames);
+    std::int64_t frame = rough - rough % kSawtooth + sawtoothPhase(samples, at);
+    if (frame - rough > kSawtooth / 2) {
+        frame -= kSawtooth;
+    } else if (rough - frame > kSawtooth / 2) {
+        frame += kSawtooth;
+    }
+    return frame;
+}
+
+// From `from` on, for `count` frames, each frame the one after the one before; the first frame
+// where that fails, or -1.
+std::int64_t firstBreak(const std::vector<float>& samples, std::size_t from, std::size_t count) {
+    for (std::size_t i = from + 1; i < from + count; ++i) {
+        if (sawtoothPhase(samples, i) != (sawtoothPhase(samples, i - 1) + 1) % kSawtooth) {
+            return static_cast<std::int64_t>(i - from);
+        }
+    }
+    return -1;
+}
+
+// The stream holds a second ahead of the speaker; a seek and a channel choice are heard all the
+// same once the sink's own short buffer has played out, and then frame by frame: the seek from
+// its very frame, the channel choice from about the frame heard when it was given (the old
+// sound goes on while the engine restarts, and the few milliseconds of that are heard again),
+// not from the frame written, a second later.
+TEST(PulseEndToEndTest, ASeekAndAChannelChoiceAreHeardAtOnceAndInPlace) {
+    if (std::getenv("PULSE_SERVER") == nullptr) {
+        GTEST_SKIP() << "PULSE_SERVER is not set; run under scripts/with-test-audio.sh";
+    }
+    const soundtest::PrivateSink sink;
+    ASSERT_TRUE(sink.loaded());
+    mediatest::TempDir dir;
+    const std::string file = dir.file("frames.wav");
+    constexpr std::int64_t kFrames = 8 * 44100;
+    mediatest::writeFile(file, frameNumberWav(kFrames));
+
+    media::EngineDevice::Options options;
+    options.output = media::OutputKind::Pulse;
+    media::EngineDevice device(options);
+    ASSERT_EQ(device.open(file), media::kOk) << device.failureDetail();
+    Recording recording(dir.file("recording.raw"));
+    ASSERT_TRUE(recording.start(sink.monitor()));
+    std::vector<float> samples;
+    const auto recorded = [&] {
+        samples = recording.peek();
+        return samples.size() / 2;
+    };
+    const auto waitForRecorded = [&](std::size_t frames) {
+        return mediatest::waitFor([&] { return recorded() >= frames; }, std::chrono::seconds(20));
+    };
+    ASSERT_EQ(device.play(), media::kOk);
+    ASSERT_TRUE(mediatest::waitFor([&] { return soundingFrames(recording.peek()) > 22050; },
+                                   std::chrono::seconds(20)));
+
+    // How much of the old sound may still come after a command: the sink's own buffer, the
+    // recorder's fragments and a loaded machine's delays; far less than the stream's buffer.
+    constexpr std::size_t kAtOnce = 44100 / 4;
+    constexpr std::size_t kAfter = 22050;  // looked at after each command
+
+    // A seek to 5 s.
+    std::size_t at = recorded();
+    ASSERT_EQ(device.seek(5 * media::kUnitsPerSecond), media::kOk);
+    ASSERT_EQ(device.play(), media::kOk);
+    ASSERT_TRUE(waitForRecorded(at + kAtOnce + kAfter));
+    std::size_t landed = at;
+    while (landed < at + kAtOnce && frameNumber(samples, landed, kFrames) < 4 * 44100) {
+        ++landed;
+    }
+    ASSERT_LT(landed, at + kAtOnce) << "the seek was not heard at once";
+    EXPECT_EQ(frameNumber(samples, landed, kFrames), 5 * 44100);
+    EXPECT_EQ(firstBreak(samples, landed, kAfter), -1) << "frames skipped or played twice";
+
+    // The right speaker's sound on both: the falling half alone, which names the frame to a
+    // few frames. A silence between the old sound and the new is time that passes: the new
+    // sound goes on from the frame that would be heard after it.
+    at = recorded();
+    device.command("set all audio all off");
+    device.command("set all audio right on");
+    ASSERT_TRUE(waitForRecorded(at + kAtOnce + kAfter));
+    std::size_t oldEnd = at;
+    while (oldEnd < at + kAtOnce && frameNumber(samples, oldEnd, kFrames) >= 0) {
+        ++oldEnd;
+    }
+    ASSERT_LT(oldEnd, at + kAtOnce) << "the channel choice was not heard at once";
+    std::size_t both = oldEnd;
+    while (both < oldEnd + 4410 && samples[2 * both] > -0.05f) {
+        ++both;
+    }
+    ASSERT_LT(both, oldEnd + 4410) << "more than 100 ms of silence after the channel choice";
+    const std::int64_t lastHeard = frameNumber(samples, oldEnd - 1, kFrames);
+    ASSERT_GE(lastHeard, 0);
+    const std::int64_t due = lastHeard + 1 + static_cast<std::int64_t>(both - oldEnd);
+    const std::int64_t off = roughFrame(samples, both, kFrames) - due;
+    EXPECT_LE(std::abs(off), 44100 / 20)
+        << "the new choice went on " << off * 1000.0 / 44100 << " ms away from the frame heard";
+    for (std::size_t i = both; i < both + kAfter; ++i) {
+        ASSERT_EQ(samples[2 * i], samples[2 * i + 1]) << "not the right sound on both speakers";
+        const auto ran = roughFrame(samples, i, kFrames) - roughFrame(samples, both, kFrames);
+        ASSERT_NEAR(static_cast<double>(ran), static_cast<double>(i - both), 30.0)
+            << "frames skipped or played twice " << (i - both) << " frames after the choice";
+    }
+    device.close();
 }
 
 }  // namespace

@@ -55,14 +55,14 @@ void writeFile(const std::string& path, const std::string& bytes) {
     out << bytes;
 }
 
-std::string toneWav(int rate, std::int64_t frames, double left, double right) {
+std::string wavOf(const std::vector<double>& samples, int rate) {
     std::string bytes;
     const auto put = [&bytes](std::uint32_t value, int size) {
         for (int i = 0; i < size; ++i) {
             bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
         }
     };
-    const auto dataBytes = static_cast<std::uint32_t>(frames * 4);
+    const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
     bytes += "RIFF";
     put(36 + dataBytes, 4);
     bytes += "WAVEfmt ";
@@ -75,14 +75,21 @@ std::string toneWav(int rate, std::int64_t frames, double left, double right) {
     put(16, 2);
     bytes += "data";
     put(dataBytes, 4);
-    for (std::int64_t i = 0; i < frames; ++i) {
-        for (const double frequency : {left, right}) {
-            const double value = kToneAmplitude * std::sin(2 * M_PI * frequency * i / rate);
-            put(static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(value * 32767))),
-                2);
-        }
+    for (const double value : samples) {
+        put(static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(value * 32767))), 2);
     }
     return bytes;
+}
+
+std::string toneWav(int rate, std::int64_t frames, double left, double right) {
+    std::vector<double> samples;
+    samples.reserve(static_cast<std::size_t>(2 * frames));
+    for (std::int64_t i = 0; i < frames; ++i) {
+        for (const double frequency : {left, right}) {
+            samples.push_back(kToneAmplitude * std::sin(2 * M_PI * frequency * i / rate));
+        }
+    }
+    return wavOf(samples, rate);
 }
 
 std::vector<float> decodeWhole(const std::string& path) {

@@ -48,6 +48,9 @@ class TempDir {
 void copyFile(const std::string& from, const std::string& to);
 void writeFile(const std::string& path, const std::string& bytes);
 
+// A 16-bit PCM stereo WAV file of interleaved stereo `samples` (-1..1) at `rate`.
+std::string wavOf(const std::vector<double>& samples, int rate);
+
 // A 16-bit PCM stereo WAV file: `frames` frames at `rate`, a `left` Hz tone on the left and a
 // `right` Hz tone on the right, each at kToneAmplitude (0 Hz: silence on that side).
 std::string toneWav(int rate, std::int64_t frames, double left, double right);
