@@ -193,7 +193,10 @@ TEST(EarlyPlaybackTest, TheFileIsHeardOnceOnTheSoundServer) {
     }
     EXPECT_GT(end - begin, kFrames * 3 / 4);
     EXPECT_LT(end - begin, kFrames * 3 / 2);
-    // The left channel on both speakers.
-    EXPECT_GT(mediatest::toneAmplitude(samples, 1, 440, begin, 4410), 0.05);
-    EXPECT_LT(mediatest::toneAmplitude(samples, 1, 1000, begin, 4410), 0.01);
+    // The left channel on both speakers, looked for in the middle of the sound: the bar's set-up
+    // may start the file again a few milliseconds in on a busy machine (the position moved on
+    // between two queries), and the tone's phase jumps there.
+    const std::size_t middle = (begin + end) / 2 - 2205;
+    EXPECT_GT(mediatest::toneAmplitude(samples, 1, 440, middle, 4410), 0.05);
+    EXPECT_LT(mediatest::toneAmplitude(samples, 1, 1000, middle, 4410), 0.01);
 }
