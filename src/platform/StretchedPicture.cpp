@@ -1,6 +1,5 @@
 #include "platform/StretchedPicture.h"
 
-#include <QPaintEvent>
 #include <QPainter>
 
 namespace platform {
@@ -14,13 +13,12 @@ void StretchedPicture::setPixmap(const QPixmap& pixmap) {
     update();
 }
 
-void StretchedPicture::paintEvent(QPaintEvent* event) {
+void StretchedPicture::paintEvent(QPaintEvent*) {
     if (pixmap_.isNull()) {
         return;
     }
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setClipRegion(event->region());
     painter.drawPixmap(rect(), pixmap_);
 }
 

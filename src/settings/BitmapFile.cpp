@@ -4,6 +4,7 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QSaveFile>
+#include <QtEndian>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -17,18 +18,13 @@ namespace {
 constexpr int kFileHeaderBytes = 14;
 constexpr int kInfoHeaderBytes = 40;
 constexpr int kHeadersBytes = kFileHeaderBytes + kInfoHeaderBytes;
-// Larger pictures go to the toolkit's reader, which refuses what is over its allocation limit.
-constexpr qint64 kLargestSide = 16384;
 
 std::uint32_t word32(const char* at) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(at);
-    return std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16 |
-           std::uint32_t{bytes[3]} << 24;
+    return qFromLittleEndian<std::uint32_t>(at);
 }
 
 std::uint16_t word16(const char* at) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(at);
-    return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
+    return qFromLittleEndian<std::uint16_t>(at);
 }
 
 std::optional<QImage> readPlainBitmapHere(QIODevice& device) {
@@ -43,12 +39,12 @@ std::optional<QImage> readPlainBitmapHere(QIODevice& device) {
     const auto height = static_cast<std::int32_t>(word32(info + 8));
     const bool topDown = height < 0;
     const qint64 rows = topDown ? -static_cast<qint64>(height) : height;
-    if (width <= 0 || width > kLargestSide || rows == 0 || rows > kLargestSide ||
-        word16(info + 12) != 1 || word16(info + 14) != 24 || word32(info + 16) != 0 ||
-        word32(info + 32) != 0) {
+    if (width <= 0 || rows == 0 || word16(info + 12) != 1 || word16(info + 14) != 24 ||
+        word32(info + 16) != 0 || word32(info + 32) != 0) {
         return std::nullopt;
     }
     const qint64 rowBytes = (qint64{width} * 3 + 3) & ~qint64{3};
+    // A larger picture goes to the toolkit's reader, which refuses what is over this limit.
     if (device.size() - kHeadersBytes < rowBytes * rows ||
         qint64{width} * rows * 4 > qint64{QImageReader::allocationLimit()} * 1024 * 1024) {
         return std::nullopt;
@@ -69,10 +65,8 @@ std::optional<QImage> readPlainBitmapHere(QIODevice& device) {
             line[x] = qRgb(pixel[2], pixel[1], pixel[0]);
         }
     }
-    const auto dotsX = static_cast<std::int32_t>(word32(info + 24));
-    const auto dotsY = static_cast<std::int32_t>(word32(info + 28));
-    image.setDotsPerMeterX(dotsX);
-    image.setDotsPerMeterY(dotsY);
+    image.setDotsPerMeterX(static_cast<std::int32_t>(word32(info + 24)));
+    image.setDotsPerMeterY(static_cast<std::int32_t>(word32(info + 28)));
     return image;
 }
 
