@@ -192,6 +192,31 @@ std::size_t soundingFrames(const std::vector<float>& samples) {
     return count;
 }
 
+// The engine on the PulseAudio output and a recording of this process's own sink, for the cases
+// that follow what is heard as they go.
+struct Listening {
+    explicit Listening(mediatest::TempDir& dir)
+        : device(pulseOutput()), recording(dir.file("recording.raw")) {}
+
+    static media::EngineDevice::Options pulseOutput() {
+        media::EngineDevice::Options options;
+        options.output = media::OutputKind::Pulse;
+        return options;
+    }
+    // The frames recorded so far, into `samples`.
+    std::size_t recorded() {
+        samples = recording.peek();
+        return samples.size() / 2;
+    }
+    bool waitFor(std::size_t frames) {
+        return mediatest::waitFor([&] { return recorded() >= frames; }, std::chrono::seconds(20));
+    }
+
+    media::EngineDevice device;
+    Recording recording;
+    std::vector<float> samples;
+};
+
 // The stream holds sound ahead of the speaker. What the user does is heard from the speaker's
 // point all the same: a volume change at once, a pause where the position
 // stands, and the rest of the file after resuming, nothing skipped or played twice.
@@ -206,20 +231,14 @@ TEST(PulseEndToEndTest, WhatTheUserDoesIsHeardAtOnceWhateverIsBuffered) {
     constexpr std::int64_t kFrames = 6 * 44100;
     mediatest::writeFile(file, mediatest::toneWav(44100, kFrames, 440, 440));
 
-    media::EngineDevice::Options options;
-    options.output = media::OutputKind::Pulse;
-    media::EngineDevice device(options);
+    Listening listening(dir);
+    media::EngineDevice& device = listening.device;
     ASSERT_EQ(device.open(file), media::kOk) << device.failureDetail();
-    Recording recording(dir.file("recording.raw"));
-    ASSERT_TRUE(recording.start(sink.monitor()));
-    std::vector<float> samples;
-    const auto recorded = [&] {
-        samples = recording.peek();
-        return samples.size() / 2;
-    };
-    const auto waitForRecorded = [&](std::size_t frames) {
-        return mediatest::waitFor([&] { return recorded() >= frames; }, std::chrono::seconds(20));
-    };
+    ASSERT_TRUE(listening.recording.start(sink.monitor()));
+    Recording& recording = listening.recording;
+    std::vector<float>& samples = listening.samples;
+    const auto recorded = [&] { return listening.recorded(); };
+    const auto waitForRecorded = [&](std::size_t frames) { return listening.waitFor(frames); };
     const auto level = [&](std::size_t from, std::size_t count) {
         return mediatest::toneAmplitude(samples, 0, 440, from, count);
     };
@@ -325,20 +344,14 @@ TEST(PulseEndToEndTest, ASeekAndAChannelChoiceAreHeardAtOnceAndInPlace) {
     constexpr std::int64_t kFrames = 8 * 44100;
     mediatest::writeFile(file, frameNumberWav(kFrames));
 
-    media::EngineDevice::Options options;
-    options.output = media::OutputKind::Pulse;
-    media::EngineDevice device(options);
+    Listening listening(dir);
+    media::EngineDevice& device = listening.device;
     ASSERT_EQ(device.open(file), media::kOk) << device.failureDetail();
-    Recording recording(dir.file("recording.raw"));
-    ASSERT_TRUE(recording.start(sink.monitor()));
-    std::vector<float> samples;
-    const auto recorded = [&] {
-        samples = recording.peek();
-        return samples.size() / 2;
-    };
-    const auto waitForRecorded = [&](std::size_t frames) {
-        return mediatest::waitFor([&] { return recorded() >= frames; }, std::chrono::seconds(20));
-    };
+    ASSERT_TRUE(listening.recording.start(sink.monitor()));
+    Recording& recording = listening.recording;
+    std::vector<float>& samples = listening.samples;
+    const auto recorded = [&] { return listening.recorded(); };
+    const auto waitForRecorded = [&](std::size_t frames) { return listening.waitFor(frames); };
     ASSERT_EQ(device.play(), media::kOk);
     ASSERT_TRUE(mediatest::waitFor([&] { return soundingFrames(recording.peek()) > 22050; },
                                    std::chrono::seconds(20)));
