@@ -44,9 +44,11 @@ std::optional<QImage> readPlainBitmapHere(QIODevice& device) {
         return std::nullopt;
     }
     const qint64 rowBytes = (qint64{width} * 3 + 3) & ~qint64{3};
-    // A larger picture goes to the toolkit's reader, which refuses what is over this limit.
-    if (device.size() - kHeadersBytes < rowBytes * rows ||
-        qint64{width} * rows * 4 > qint64{QImageReader::allocationLimit()} * 1024 * 1024) {
+    // Width and rows come from the file: each is bounded by a division before any product, so
+    // no product of them can overflow. A larger picture goes to the toolkit's reader, which
+    // refuses what is over this limit.
+    const qint64 pixelBytesLimit = qint64{QImageReader::allocationLimit()} * 1024 * 1024;
+    if ((device.size() - kHeadersBytes) / rowBytes < rows || pixelBytesLimit / 4 / width < rows) {
         return std::nullopt;
     }
     QImage image(width, static_cast<int>(rows), QImage::Format_RGB32);

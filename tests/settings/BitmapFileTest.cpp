@@ -210,4 +210,17 @@ TEST(BitmapFileTest, PlainBitmapsReadAsTheToolkitReadsThem) {
     }
 }
 
+// A header may claim a picture whose row bytes times rows, or pixels times four, pass any
+// 64-bit number; the file is then as short as any other that claims more than it holds.
+TEST(BitmapFileTest, AHeaderClaimingAnEnormousPictureIsLeftToTheToolkit) {
+    const QByteArray bytes = QByteArray::fromBase64(
+        "Qk1GAABqcGcAADYAAAAoAAAAAABibXBpY28BABgAAAAAAHsAEwsAAAAAAAAAAAAAAAAA/wAwAAEAAAACAAAAAQAYAA"
+        "AAAAB7ABMLAAAAAAAAAAAAAAAAAP8AMP//AAD///8AAA==");
+    QBuffer buffer;
+    buffer.setData(bytes);
+    ASSERT_TRUE(buffer.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(readPlainBitmap(buffer).has_value());
+    EXPECT_EQ(buffer.pos(), 0);
+}
+
 }  // namespace
