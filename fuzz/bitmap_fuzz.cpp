@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the plain bitmap reader: whatever it takes must come out as the
 // toolkit's own reader reads the same bytes, and whatever it leaves must leave the device where
-// it was.
+// it was. What the start's check of the headers alone calls a plain bitmap, it must read.
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "settings/BitmapFile.h"
+#include "settings/PlainBitmap.h"
 
 namespace {
 
@@ -25,7 +26,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QBuffer buffer;
     buffer.setData(input);
     buffer.open(QIODevice::ReadOnly);
+    const bool headersSayPlain =
+        settings::PlainBitmapLayout::read(buffer, qint64{128} * 1024 * 1024).has_value();
+    buffer.seek(0);
     const std::optional<QImage> ours = settings::readPlainBitmap(buffer);
+    if (headersSayPlain && !ours) {
+        mismatch("a bitmap whose headers are plain was not read");
+    }
     if (!ours) {
         if (buffer.pos() != 0) {
             mismatch("a bitmap left to the toolkit was not rewound");

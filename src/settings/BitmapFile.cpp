@@ -4,71 +4,43 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QSaveFile>
-#include <QtEndian>
 #include <cstdint>
 #include <utility>
 #include <vector>
 
 #include "platform/ReadableFile.h"
+#include "settings/PlainBitmap.h"
 
 namespace settings {
 
 namespace {
 
-constexpr int kFileHeaderBytes = 14;
-constexpr int kInfoHeaderBytes = 40;
-constexpr int kHeadersBytes = kFileHeaderBytes + kInfoHeaderBytes;
-
-std::uint32_t word32(const char* at) {
-    return qFromLittleEndian<std::uint32_t>(at);
-}
-
-std::uint16_t word16(const char* at) {
-    return qFromLittleEndian<std::uint16_t>(at);
-}
-
 std::optional<QImage> readPlainBitmapHere(QIODevice& device) {
-    char header[kHeadersBytes];
-    if (device.read(header, kHeadersBytes) != kHeadersBytes || header[0] != 'B' ||
-        header[1] != 'M' || word32(header + 10) != kHeadersBytes ||
-        word32(header + 14) != kInfoHeaderBytes) {
+    // A larger picture goes to the toolkit's reader, which refuses what is over this limit.
+    const std::optional<PlainBitmapLayout> layout =
+        PlainBitmapLayout::read(device, qint64{QImageReader::allocationLimit()} * 1024 * 1024);
+    if (!layout) {
         return std::nullopt;
     }
-    const char* info = header + kFileHeaderBytes;
-    const auto width = static_cast<std::int32_t>(word32(info + 4));
-    const auto height = static_cast<std::int32_t>(word32(info + 8));
-    const bool topDown = height < 0;
-    const qint64 rows = topDown ? -static_cast<qint64>(height) : height;
-    if (width <= 0 || rows == 0 || word16(info + 12) != 1 || word16(info + 14) != 24 ||
-        word32(info + 16) != 0 || word32(info + 32) != 0) {
-        return std::nullopt;
-    }
-    const qint64 rowBytes = (qint64{width} * 3 + 3) & ~qint64{3};
-    // Width and rows come from the file: each is bounded by a division before any product, so
-    // no product of them can overflow. A larger picture goes to the toolkit's reader, which
-    // refuses what is over this limit.
-    const qint64 pixelBytesLimit = qint64{QImageReader::allocationLimit()} * 1024 * 1024;
-    if ((device.size() - kHeadersBytes) / rowBytes < rows || pixelBytesLimit / 4 / width < rows) {
-        return std::nullopt;
-    }
-    QImage image(width, static_cast<int>(rows), QImage::Format_RGB32);
+    QImage image(layout->width, static_cast<int>(layout->rows), QImage::Format_RGB32);
     if (image.isNull()) {
         return std::nullopt;
     }
-    std::vector<unsigned char> row(static_cast<std::size_t>(rowBytes));
-    for (qint64 r = 0; r < rows; ++r) {
-        if (device.read(reinterpret_cast<char*>(row.data()), rowBytes) != rowBytes) {
+    std::vector<unsigned char> row(static_cast<std::size_t>(layout->rowBytes));
+    for (qint64 r = 0; r < layout->rows; ++r) {
+        if (device.read(reinterpret_cast<char*>(row.data()), layout->rowBytes) !=
+            layout->rowBytes) {
             return std::nullopt;
         }
-        auto* line =
-            reinterpret_cast<QRgb*>(image.scanLine(static_cast<int>(topDown ? r : rows - 1 - r)));
-        for (std::int32_t x = 0; x < width; ++x) {
+        auto* line = reinterpret_cast<QRgb*>(
+            image.scanLine(static_cast<int>(layout->topDown ? r : layout->rows - 1 - r)));
+        for (std::int32_t x = 0; x < layout->width; ++x) {
             const unsigned char* pixel = row.data() + 3 * x;
             line[x] = qRgb(pixel[2], pixel[1], pixel[0]);
         }
     }
-    image.setDotsPerMeterX(static_cast<std::int32_t>(word32(info + 24)));
-    image.setDotsPerMeterY(static_cast<std::int32_t>(word32(info + 28)));
+    image.setDotsPerMeterX(layout->dotsPerMeterX);
+    image.setDotsPerMeterY(layout->dotsPerMeterY);
     return image;
 }
 

@@ -12,9 +12,11 @@
 #include <optional>
 
 #include "settings/BitmapFile.h"
+#include "settings/PlainBitmap.h"
 
 using settings::loadBitmapFile;
 using settings::PictureError;
+using settings::plainBitmapFileLoads;
 using settings::readPlainBitmap;
 using settings::saveBitmapFile;
 
@@ -200,10 +202,17 @@ TEST(BitmapFileTest, PlainBitmapsReadAsTheToolkitReadsThem) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
         file.close();
+        // The start's check, with Qt Core alone, knows the plain ones and leaves the others to
+        // the toolkit's reader.
+        EXPECT_EQ(plainBitmapFileLoads(file.fileName()),
+                  c.plain ? std::optional<bool>(true) : std::nullopt);
         try {
             const QImage loaded = loadBitmapFile(file.fileName());
             ASSERT_TRUE(toolkit.has_value());
-            EXPECT_EQ(loaded, *toolkit);
+            // Of a bitmap cut short the toolkit leaves the missing pixels as they came.
+            if (c.fields.cutBy == 0) {
+                EXPECT_EQ(loaded, *toolkit);
+            }
         } catch (const PictureError&) {
             EXPECT_FALSE(toolkit.has_value());
         }
