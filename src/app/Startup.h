@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "about/AboutWindow.h"
+#include "app/Services.h"
 #include "association/AssociationWindow.h"
 #include "player/MainWindow.h"
 #include "playlist/PlaylistWindow.h"
@@ -62,15 +63,6 @@ void createWindows(Windows& windows, media::MediaPlayer& player, platform::Dialo
 Windows createWindows(media::MediaPlayer& player, platform::Dialogs& dialogs,
                       playlist::PlaylistModel& playlist, playlist::PlaylistLoadRecord& loadRecord,
                       const QByteArray& paramLine);
-
-// What the program runs on: the desktop's dialogs and the real engine, or stand-ins.
-struct Services {
-    std::function<std::unique_ptr<platform::Dialogs>()> makeDialogs;
-    std::function<std::unique_ptr<media::MediaDevice>()> makeDevice;
-    // Stops sound that the device began ahead of the main window (see MediaDevice::startUpDone)
-    // when the start goes another way before the device is made; may be empty.
-    std::function<void()> stopEarlySound;
-};
 
 // What every window of the program shares: the desktop's style (with an extension arrow that
 // loads no image plugin), the program's icon, and the fixed light colours that keep their texts

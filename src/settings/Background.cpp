@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/Paths.h"
+#include "settings/BackgroundFile.h"
 #include "settings/BitmapFile.h"
 
 namespace settings {
@@ -22,11 +23,7 @@ Background::Background(QImage builtIn, QString file)
     : picture_(std::move(builtIn)), file_(std::move(file)) {}
 
 QString Background::defaultFile() {
-    return platform::Paths::dataDir() + QStringLiteral("/qyl.bmp");
-}
-
-QString Background::defaultFileUntouched() {
-    return platform::Paths::dataDirUntouched() + QStringLiteral("/qyl.bmp");
+    return backgroundFileIn(platform::Paths::dataDir());
 }
 
 bool Background::loads(const QString& file) {

@@ -14,8 +14,6 @@ class Background {
     // `builtIn` is shown until a file has loaded; `file` is where the picture is kept.
     explicit Background(QImage builtIn, QString file = defaultFile());
     static QString defaultFile();
-    // The same, without making the data folder.
-    static QString defaultFileUntouched();
     // Whether load() would take a picture from `file`. Reads only.
     static bool loads(const QString& file);
 

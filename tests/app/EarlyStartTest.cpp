@@ -7,6 +7,7 @@
 #include "app/InstanceGuard.h"
 #include "media/EngineDevice.h"
 #include "media/MediaDevice.h"
+#include "settings/Background.h"
 #include "settings/SettingsFiles.h"
 #include "support/MediaFixtures.h"
 
@@ -26,6 +27,8 @@ struct StartRig {
     mediatest::TempDir files;
     std::string song = files.file("song.wav");
     std::optional<app::InstanceGuard> otherPlayer;
+    // The windows' reader, for the bitmaps the start does not read itself.
+    app::PictureCheck byToolkit = settings::Background::loads;
 
     StartRig() {
         settingsrig::resetFiles();
@@ -64,6 +67,23 @@ TEST(EarlyStartTest, PlaysAheadOnlyWhenTheStartIsSureToPlayTheFile) {
         {"a background file that is no picture",
          [](StartRig& rig) { settingsrig::writeFile(rig.places.backgroundFile, "BMnonsense"); },
          asGiven, false},
+        {"a background of a kind the windows' reader reads",
+         [](StartRig& rig) {
+             settingsrig::writeFile(
+                 rig.places.backgroundFile,
+                 settingsrig::bitmapBytes(
+                     settingsrig::solid(8, 8, Qt::blue).convertToFormat(QImage::Format_Indexed8)));
+         },
+         asGiven, true},
+        {"no reader for a background of another kind",
+         [](StartRig& rig) {
+             settingsrig::writeFile(
+                 rig.places.backgroundFile,
+                 settingsrig::bitmapBytes(
+                     settingsrig::solid(8, 8, Qt::blue).convertToFormat(QImage::Format_Indexed8)));
+             rig.byToolkit = nullptr;
+         },
+         asGiven, false},
         {"a setting missing",
          [](StartRig&) { settingsrig::plantSettings(QStringLiteral("1"), std::nullopt); }, asGiven,
          false},
@@ -77,13 +97,14 @@ TEST(EarlyStartTest, PlaysAheadOnlyWhenTheStartIsSureToPlayTheFile) {
         StartRig rig;
         c.change(rig);
         const QByteArray line = c.commandLine(rig);
-        EXPECT_EQ(app::startWillPlay(line, rig.places), c.willPlay);
+        EXPECT_EQ(app::startWillPlay(line, rig.places, rig.byToolkit), c.willPlay);
         const QByteArray settingsBefore =
             settingsrig::readFile(settingsrig::settingsFile()).value_or("missing");
 
         media::EngineDevice::Options options;
         options.output = media::OutputKind::Null;
-        EarlyStart early(line, std::make_unique<media::EngineDevice>(options), true, rig.places);
+        EarlyStart early(line, std::make_unique<media::EngineDevice>(options), true, rig.places,
+                         rig.byToolkit);
         EXPECT_EQ(early.started(), c.willPlay);
         const std::unique_ptr<media::MediaDevice> device = early.takeDevice();
         int error = media::kOk;
@@ -93,6 +114,43 @@ TEST(EarlyStartTest, PlaysAheadOnlyWhenTheStartIsSureToPlayTheFile) {
                   settingsBefore);
         device->startUpDone();
         EXPECT_FALSE(device->isPlaying(error));
+    }
+}
+
+// The start reads the bitmaps the program writes itself and asks the windows' reader only about
+// the other kinds, so that the common start plays before the windows' libraries are mapped.
+TEST(EarlyStartTest, OnlyAnUncommonBackgroundIsAskedOfTheWindowsReader) {
+    const QImage picture = settingsrig::solid(8, 8, Qt::blue);
+    struct Case {
+        const char* name;
+        std::optional<QByteArray> bytes;  // none: no file
+        bool asked;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"the program's own kind", settingsrig::bitmapBytes(picture), false, true},
+        {"no file", std::nullopt, false, false},
+        {"no bitmap", settingsrig::pngBytes(picture), false, false},
+        {"a palette bitmap",
+         settingsrig::bitmapBytes(picture.convertToFormat(QImage::Format_Indexed8)), true, true},
+        {"a plain bitmap cut short, which the toolkit reads",
+         settingsrig::bitmapBytes(picture).chopped(3), true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("qyl.bmp"));
+        if (c.bytes) {
+            settingsrig::writeFile(file, *c.bytes);
+        }
+        bool asked = false;
+        const bool loads = app::backgroundLoads(file, [&asked](const QString& named) {
+            asked = true;
+            return settings::Background::loads(named);
+        });
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(loads, c.loads);
+        EXPECT_EQ(settings::Background::loads(file), c.loads);
     }
 }
 
@@ -117,7 +175,7 @@ TEST(EarlyStartTest, NothingAheadWithoutAFileThatOpensOrWithTheNullOutputChosen)
         media::EngineDevice::Options options;
         options.output = media::OutputKind::Null;
         EarlyStart early(rig.commandLine(), std::make_unique<media::EngineDevice>(options),
-                         c.soundOutput, rig.places);
+                         c.soundOutput, rig.places, rig.byToolkit);
         EXPECT_FALSE(early.started());
         const std::unique_ptr<media::MediaDevice> device = early.takeDevice();
         EXPECT_FALSE(device->isOpen());
@@ -132,7 +190,7 @@ TEST(EarlyStartTest, StoppedWhenTheStartGoesAnotherWay) {
     auto owned = std::make_unique<media::EngineDevice>(options);
     media::EngineDevice& engine = *owned;
     {
-        EarlyStart early(rig.commandLine(), std::move(owned), true, rig.places);
+        EarlyStart early(rig.commandLine(), std::move(owned), true, rig.places, rig.byToolkit);
         ASSERT_TRUE(early.started());
         EXPECT_TRUE(engine.playingAhead());
         early.stop();

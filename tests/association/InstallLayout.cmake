@@ -37,6 +37,19 @@ foreach(file
     message(FATAL_ERROR "not installed: ${file}")
   endif()
 endforeach()
+# The program's own libraries and modules, beside each other, and an installed program that
+# finds its shared library where it landed.
+foreach(module libxingfan-core.so xingfan-windows.so xingfan-pulse.so xingfan-ffmpeg.so)
+  file(GLOB_RECURSE found "${prefix}/lib*/xingfan-player/${module}")
+  if(NOT found)
+    message(FATAL_ERROR "not installed: ${module}")
+  endif()
+endforeach()
+execute_process(COMMAND "${prefix}/bin/xingfan-player" --version
+  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "the installed program does not start: ${result}\n${output}")
+endif()
 file(GLOB leftovers "${prefix}/share/applications/*.new")
 if(leftovers)
   message(FATAL_ERROR "a half-written entry was left: ${leftovers}")
