@@ -25,6 +25,8 @@
 #include "playlist/DefaultPlaylist.h"
 #include "playlist/DefaultPlaylistReader.h"
 #include "playlist/PlaylistModel.h"
+#include "settings/BackgroundFile.h"
+#include "settings/PlainBitmap.h"
 
 namespace app {
 
@@ -118,8 +120,12 @@ int run(int argc, char** argv, const Services& services, SessionEndSignals& sess
     int qtArgc = 1;
     char* qtArgv[] = {argv[0], nullptr};
     QApplication application(qtArgc, qtArgv);
-    // The main window's pictures are drawn meanwhile too.
-    const pictures::DrawingAhead drawingAhead;
+    // The main window's pictures are drawn meanwhile too; the built-in background only when
+    // the background file may not load.
+    const pictures::DrawingAhead drawingAhead(
+        !settings::plainBitmapFileLoads(
+             settings::backgroundFileIn(platform::Paths::dataDirUntouched()))
+             .value_or(false));
     sessionEnd.watch();
     // Until the main window is complete nothing is saved: the list is not read yet, and an
     // exit's save would write an empty one over the user's. A box open now returns at once.

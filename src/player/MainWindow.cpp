@@ -39,7 +39,7 @@ MainWindow::MainWindow(media::MediaPlayer& player, platform::Dialogs& dialogs,
       door_(player),
       volume_(player),
       channels_(player),
-      background_(pictures::waterTexture()),
+      background_(&pictures::waterTexture),
       playback_(player, playlist, dialogs, std::move(commandLine), this) {
     setObjectName("Form1");
     setWindowTitle(QStringLiteral("星帆mp3播放器"));
@@ -54,8 +54,6 @@ MainWindow::MainWindow(media::MediaPlayer& player, platform::Dialogs& dialogs,
     setFont(font);
 
     buildControls(this);
-    // The built-in background's pixels, shared with the picture the window keeps.
-    Image1->setPixmap(QPixmap::fromImage(background_.picture()));
     connectHandlers();
     connectCollaborators();
     setAcceptDrops(true);
@@ -68,6 +66,9 @@ MainWindow::MainWindow(media::MediaPlayer& player, platform::Dialogs& dialogs,
     connect(&playback_, &playback::PlaybackModel::timerSwitched, this, &MainWindow::switchTimer);
     render();
     FormCreate();
+    // The picture the start-up left, however far it got: the file's, or else the built-in one,
+    // drawn only now that it is needed.
+    showBackgroundPicture();
 }
 
 MainWindow::~MainWindow() {

@@ -178,6 +178,7 @@ class MainWindow : public QMainWindow, public MainWindowControls, public playlis
     void showChannel();
     // The background picture, whether it shows, and its two menu items.
     void showBackground();
+    void showBackgroundPicture();
     settings::ExitSequence exitSequence();
     // The window's own start-up work, once its controls exist (StartUp.cpp).
     void startUp();

@@ -56,7 +56,9 @@ struct DrawnPictures {
 DrawnPictures drawAll(qreal ratio, QImage waterCanvas) {
     DrawnPictures drawn;
     drawn.ratio = ratio;
-    drawn.water = paintWaterTexture(std::move(waterCanvas));
+    if (!waterCanvas.isNull()) {
+        drawn.water = paintWaterTexture(std::move(waterCanvas));
+    }
     for (int i = 0; i < kImageListSize; ++i) {
         drawn.imageList[i] = platform::renderSvgImage(imageListPath(i), ratio);
     }
@@ -88,7 +90,7 @@ QPixmap renderPicture(const QString& path) {
 
 }  // namespace
 
-DrawingAhead::DrawingAhead() {
+DrawingAhead::DrawingAhead(bool withWater) {
     if (qGuiApp == nullptr || drawing().valid()) {
         return;
     }
@@ -97,7 +99,9 @@ DrawingAhead::DrawingAhead() {
     // The texture's pixels come from the GUI thread's heap, where what the window allocates
     // later reuses them once a background file has replaced the texture. Allocated by the
     // worker, they would stay with its heap after it ended, unused.
-    drawing() = std::async(std::launch::async, drawAll, screenRatio(), waterCanvas()).share();
+    drawing() =
+        std::async(std::launch::async, drawAll, screenRatio(), withWater ? waterCanvas() : QImage())
+            .share();
 }
 
 DrawingAhead::~DrawingAhead() {

@@ -10,11 +10,12 @@
 namespace pictures {
 
 // Draws every picture below on a worker, for the screens as they are now, so that the main
-// window's creation finds them drawn. Made after the application object; its end waits for the
-// worker, so that the drawing never outlives the application.
+// window's creation finds them drawn; the water texture only when `withWater` (a background
+// file that loads replaces it before it is ever shown). Made after the application object; its
+// end waits for the worker, so that the drawing never outlives the application.
 class DrawingAhead {
   public:
-    DrawingAhead();
+    explicit DrawingAhead(bool withWater = true);
     ~DrawingAhead();
     DrawingAhead(const DrawingAhead&) = delete;
     DrawingAhead& operator=(const DrawingAhead&) = delete;

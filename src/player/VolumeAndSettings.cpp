@@ -18,7 +18,6 @@ void MainWindow::connectCollaborators() {
     volume_.onChange = [this] { showVolume(); };
     channels_.onChange = [this] { showChannel(); };
     background_.onChange = [this] { showBackground(); };
-    shownBackground_ = background_.picture().cacheKey();
 }
 
 // The volume control has set the volume for the bar's new place already: the bar only shows it.
@@ -56,6 +55,11 @@ void MainWindow::showBackground() {
     N16->setChecked(shown);
     N17->setEnabled(shown);
     Image1->setVisible(shown);
+    showBackgroundPicture();
+}
+
+// The picture's pixels are shared with the one the window keeps.
+void MainWindow::showBackgroundPicture() {
     const QImage& picture = background_.picture();
     if (picture.cacheKey() != shownBackground_) {
         Image1->setPixmap(QPixmap::fromImage(picture));

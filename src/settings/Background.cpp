@@ -22,6 +22,16 @@ bool isThere(const QString& path) {
 Background::Background(QImage builtIn, QString file)
     : picture_(std::move(builtIn)), file_(std::move(file)) {}
 
+Background::Background(std::function<QImage()> makeBuiltIn, QString file)
+    : makeBuiltIn_(std::move(makeBuiltIn)), file_(std::move(file)) {}
+
+const QImage& Background::picture() const {
+    if (makeBuiltIn_) {
+        picture_ = std::exchange(makeBuiltIn_, nullptr)();
+    }
+    return picture_;
+}
+
 QString Background::defaultFile() {
     return backgroundFileIn(platform::Paths::dataDir());
 }
@@ -49,6 +59,7 @@ void Background::load() {
     }
     try {
         picture_ = loadBitmapFile(file_);
+        makeBuiltIn_ = nullptr;
     } catch (const PictureError& e) {
         keepFile_ = true;
         qWarning("xingfan-player: %s，仍用内置的背景图", e.what());
@@ -59,13 +70,14 @@ void Background::load() {
 
 void Background::choose(const QString& file) {
     picture_ = loadBitmapFile(file);
+    makeBuiltIn_ = nullptr;
     keepFile_ = false;
     changed();
 }
 
 void Background::save() const {
     if (!keepFile_) {
-        saveBitmapFile(picture_, file_);
+        saveBitmapFile(picture(), file_);
     }
 }
 

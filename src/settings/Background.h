@@ -13,11 +13,14 @@ class Background {
   public:
     // `builtIn` is shown until a file has loaded; `file` is where the picture is kept.
     explicit Background(QImage builtIn, QString file = defaultFile());
+    // The same, with the built-in picture made the first time it is needed: a start whose file
+    // loads never makes it.
+    explicit Background(std::function<QImage()> makeBuiltIn, QString file = defaultFile());
     static QString defaultFile();
     // Whether load() would take a picture from `file`. Reads only.
     static bool loads(const QString& file);
 
-    const QImage& picture() const { return picture_; }
+    const QImage& picture() const;
     bool shown() const { return shown_; }
     // A file was there at start-up but did not load: the exit leaves it as it is until the
     // user chooses another picture.
@@ -43,7 +46,9 @@ class Background {
   private:
     void changed();
 
-    QImage picture_;
+    // Until a picture is there, what makes the built-in one.
+    mutable std::function<QImage()> makeBuiltIn_;
+    mutable QImage picture_;
     const QString file_;
     bool shown_ = true;
     bool keepFile_ = false;

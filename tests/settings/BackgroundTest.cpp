@@ -46,13 +46,19 @@ TEST(BackgroundTest, LoadKeepsAFileThatDidNotLoadAndSaveLeavesItAlone) {
         SCOPED_TRACE(c.name);
         resetFiles();
         c.plant();
-        settings::Background background(builtIn);
+        // The built-in picture is made once, and only when no file gave one.
+        int made = 0;
+        settings::Background background([&] {
+            ++made;
+            return builtIn;
+        });
         int changes = 0;
         background.onChange = [&] { ++changes; };
 
         testing::internal::CaptureStderr();
         background.load();
         const std::string warnings = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(made, 0);
 
         EXPECT_EQ(asRgb(background.picture()), asRgb(c.loaded ? solid(3, 3, Qt::blue) : builtIn));
         EXPECT_EQ(background.keepsFile(), c.keeps);
@@ -66,6 +72,7 @@ TEST(BackgroundTest, LoadKeepsAFileThatDidNotLoadAndSaveLeavesItAlone) {
             EXPECT_EQ(asRgb(settings::loadBitmapFile(dataFile("qyl.bmp"))),
                       asRgb(background.picture()));
         }
+        EXPECT_EQ(made, c.loaded ? 0 : 1);
     }
     resetFiles();
 }
