@@ -38,6 +38,13 @@ struct StartRig {
         mediatest::writeFile(song, mediatest::toneWav(44100, 6 * 44100, 440, 440));
     }
     QByteArray commandLine() const { return " " + QByteArray::fromStdString(song); }
+    // A background of a kind the start leaves to the windows' reader.
+    void plantPaletteBackground() const {
+        settingsrig::writeFile(
+            places.backgroundFile,
+            settingsrig::bitmapBytes(
+                settingsrig::solid(8, 8, Qt::blue).convertToFormat(QImage::Format_Indexed8)));
+    }
 };
 
 }  // namespace
@@ -68,19 +75,10 @@ TEST(EarlyStartTest, PlaysAheadOnlyWhenTheStartIsSureToPlayTheFile) {
          [](StartRig& rig) { settingsrig::writeFile(rig.places.backgroundFile, "BMnonsense"); },
          asGiven, false},
         {"a background of a kind the windows' reader reads",
-         [](StartRig& rig) {
-             settingsrig::writeFile(
-                 rig.places.backgroundFile,
-                 settingsrig::bitmapBytes(
-                     settingsrig::solid(8, 8, Qt::blue).convertToFormat(QImage::Format_Indexed8)));
-         },
-         asGiven, true},
+         [](StartRig& rig) { rig.plantPaletteBackground(); }, asGiven, true},
         {"no reader for a background of another kind",
          [](StartRig& rig) {
-             settingsrig::writeFile(
-                 rig.places.backgroundFile,
-                 settingsrig::bitmapBytes(
-                     settingsrig::solid(8, 8, Qt::blue).convertToFormat(QImage::Format_Indexed8)));
+             rig.plantPaletteBackground();
              rig.byToolkit = nullptr;
          },
          asGiven, false},

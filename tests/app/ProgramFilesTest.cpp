@@ -76,8 +76,10 @@ TEST(ProgramFilesTest, NoCodeIsBothInTheSharedLibraryAndInTheWindowsModule) {
     // The desktop files' resources are linked into every program that uses them; a second
     // registration of the same data is taken as the first.
     static const QRegularExpression resources(QStringLiteral("^_Z\\d+q(Init|Cleanup)Resources_"));
+    QSet<QString> both = shared;
+    both.intersect(windows);
     QStringList twice;
-    for (const QString& name : shared & windows) {
+    for (const QString& name : both) {
         if (!resources.match(name).hasMatch()) {
             twice.append(name);
         }
