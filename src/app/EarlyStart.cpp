@@ -9,7 +9,6 @@
 #include "media/CommandLineName.h"
 #include "media/EngineDevice.h"
 #include "media/SoundStart.h"
-#include "platform/Paths.h"
 #include "settings/BackgroundFile.h"
 #include "settings/PlainBitmap.h"
 #include "settings/Settings.h"
@@ -18,7 +17,7 @@ namespace app {
 
 StartPlaces StartPlaces::standard() {
     return {InstanceGuard::socketPathIn(InstanceFolder::findUntouched()),
-            settings::backgroundFileIn(platform::Paths::dataDirUntouched())};
+            settings::backgroundFileUntouched()};
 }
 
 bool backgroundLoads(const QString& file, const PictureCheck& byToolkit) {

@@ -123,9 +123,7 @@ int run(int argc, char** argv, const Services& services, SessionEndSignals& sess
     // The main window's pictures are drawn meanwhile too; the built-in background only when
     // the background file may not load.
     const pictures::DrawingAhead drawingAhead(
-        !settings::plainBitmapFileLoads(
-             settings::backgroundFileIn(platform::Paths::dataDirUntouched()))
-             .value_or(false));
+        !settings::plainBitmapFileLoads(settings::backgroundFileUntouched()).value_or(false));
     sessionEnd.watch();
     // Until the main window is complete nothing is saved: the list is not read yet, and an
     // exit's save would write an empty one over the user's. A box open now returns at once.

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QFile>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -74,6 +75,18 @@ int ReadableFile::release() {
     const int fd = fd_;
     fd_ = -1;
     return fd;
+}
+
+QString openReadable(const QString& path, QFile& file) {
+    ReadableFile opened(QFile::encodeName(path));
+    if (!opened.isOpen()) {
+        return opened.reason();
+    }
+    if (!file.open(opened.descriptor(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        return file.errorString();
+    }
+    opened.release();
+    return {};
 }
 
 SmallFile readSmallFile(const QByteArray& path, qint64 limit) {

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QFile;
+
 namespace platform {
 
 // The error of a file that is there but is no regular file: a FIFO, a device, a socket.
@@ -42,6 +44,10 @@ struct SmallFile {
     // 0, an error of ReadableFile, or EFBIG when the file holds more than the limit.
     int error = 0;
 };
+
+// Opens `path` (a name as the user sees it) through ReadableFile into `file`, for reading: the
+// reason in words when it cannot be opened, else nothing.
+QString openReadable(const QString& path, QFile& file);
 
 // Reads all of `path` through ReadableFile, so that a FIFO or a device never keeps the caller
 // waiting, when it holds at most `limit` bytes; a larger file is not read at all.

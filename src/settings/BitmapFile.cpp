@@ -57,15 +57,10 @@ std::optional<QImage> readPlainBitmap(QIODevice& device) {
 
 QImage loadBitmapFile(const QString& path) {
     // Checked before anything reads: a FIFO or a device would keep the reader waiting for good.
-    platform::ReadableFile opened(QFile::encodeName(path));
-    if (!opened.isOpen()) {
-        throw PictureError(QStringLiteral("无法打开图片文件 %1：%2").arg(path, opened.reason()));
-    }
     QFile file;
-    if (!file.open(opened.descriptor(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        throw PictureError(QStringLiteral("无法打开图片文件 %1：%2").arg(path, file.errorString()));
+    if (const QString why = platform::openReadable(path, file); !why.isEmpty()) {
+        throw PictureError(QStringLiteral("无法打开图片文件 %1：%2").arg(path, why));
     }
-    opened.release();
     if (file.peek(2) != "BM") {
         throw PictureError(QStringLiteral("%1 不是有效的位图文件").arg(path));
     }

@@ -57,16 +57,8 @@ std::optional<PlainBitmapLayout> PlainBitmapLayout::read(QIODevice& device,
 }
 
 std::optional<bool> plainBitmapFileLoads(const QString& path) {
-    platform::ReadableFile opened(QFile::encodeName(path));
-    if (!opened.isOpen()) {
-        return false;
-    }
     QFile file;
-    if (!file.open(opened.descriptor(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        return false;
-    }
-    opened.release();
-    if (file.peek(2) != "BM") {
+    if (!platform::openReadable(path, file).isEmpty() || file.peek(2) != "BM") {
         return false;
     }
     if (PlainBitmapLayout::read(file, kSurelyAllowedBytes)) {
