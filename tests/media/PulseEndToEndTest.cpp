@@ -203,6 +203,18 @@ struct Listening {
         options.output = media::OutputKind::Pulse;
         return options;
     }
+    // Opens `file` on the engine and starts recording `sink`.
+    ::testing::AssertionResult listenTo(const std::string& file,
+                                        const soundtest::PrivateSink& sink) {
+        if (device.open(file) != media::kOk) {
+            return ::testing::AssertionFailure()
+                   << "cannot open " << file << ": " << device.failureDetail();
+        }
+        if (!recording.start(sink.monitor())) {
+            return ::testing::AssertionFailure() << "cannot record " << sink.monitor();
+        }
+        return ::testing::AssertionSuccess();
+    }
     // The frames recorded so far, into `samples`.
     std::size_t recorded() {
         samples = recording.peek();
@@ -232,13 +244,10 @@ TEST(PulseEndToEndTest, WhatTheUserDoesIsHeardAtOnceWhateverIsBuffered) {
     mediatest::writeFile(file, mediatest::toneWav(44100, kFrames, 440, 440));
 
     Listening listening(dir);
+    ASSERT_TRUE(listening.listenTo(file, sink));
     media::EngineDevice& device = listening.device;
-    ASSERT_EQ(device.open(file), media::kOk) << device.failureDetail();
-    ASSERT_TRUE(listening.recording.start(sink.monitor()));
     Recording& recording = listening.recording;
     std::vector<float>& samples = listening.samples;
-    const auto recorded = [&] { return listening.recorded(); };
-    const auto waitForRecorded = [&](std::size_t frames) { return listening.waitFor(frames); };
     const auto level = [&](std::size_t from, std::size_t count) {
         return mediatest::toneAmplitude(samples, 0, 440, from, count);
     };
@@ -248,8 +257,8 @@ TEST(PulseEndToEndTest, WhatTheUserDoesIsHeardAtOnceWhateverIsBuffered) {
                                    std::chrono::seconds(20)));
     // Halved: what was written before is not heard at its old volume.
     device.setWaveVolume(0x80008000u);
-    std::size_t at = recorded();
-    ASSERT_TRUE(waitForRecorded(at + 44100));
+    std::size_t at = listening.recorded();
+    ASSERT_TRUE(listening.waitFor(at + 44100));
     const double a = mediatest::kToneAmplitude;
     EXPECT_NEAR(level(at + 11025, 11025), a / 2, 0.01) << "the volume change waited for the buffer";
 
@@ -257,8 +266,8 @@ TEST(PulseEndToEndTest, WhatTheUserDoesIsHeardAtOnceWhateverIsBuffered) {
     ASSERT_EQ(device.stop(), media::kOk);
     std::int64_t position = 0;
     ASSERT_EQ(device.position(position), media::kOk);
-    at = recorded();
-    ASSERT_TRUE(waitForRecorded(at + 44100));
+    at = listening.recorded();
+    ASSERT_TRUE(listening.waitFor(at + 44100));
     const std::size_t heard = soundingFrames(samples);
     const std::int64_t heardUnits =
         static_cast<std::int64_t>(heard) * media::kUnitsPerSecond / 44100;
@@ -268,8 +277,8 @@ TEST(PulseEndToEndTest, WhatTheUserDoesIsHeardAtOnceWhateverIsBuffered) {
     // Resumed: the rest of the file, then its end.
     ASSERT_EQ(device.play(), media::kOk);
     ASSERT_TRUE(mediatest::waitUntilStopped(device, std::chrono::seconds(20)));
-    at = recorded();
-    ASSERT_TRUE(waitForRecorded(at + 4410));
+    at = listening.recorded();
+    ASSERT_TRUE(listening.waitFor(at + 4410));
     samples = recording.stop();
     EXPECT_NEAR(static_cast<double>(soundingFrames(samples)), static_cast<double>(kFrames), 4410.0);
 }
@@ -345,13 +354,10 @@ TEST(PulseEndToEndTest, ASeekAndAChannelChoiceAreHeardAtOnceAndInPlace) {
     mediatest::writeFile(file, frameNumberWav(kFrames));
 
     Listening listening(dir);
+    ASSERT_TRUE(listening.listenTo(file, sink));
     media::EngineDevice& device = listening.device;
-    ASSERT_EQ(device.open(file), media::kOk) << device.failureDetail();
-    ASSERT_TRUE(listening.recording.start(sink.monitor()));
     Recording& recording = listening.recording;
     std::vector<float>& samples = listening.samples;
-    const auto recorded = [&] { return listening.recorded(); };
-    const auto waitForRecorded = [&](std::size_t frames) { return listening.waitFor(frames); };
     ASSERT_EQ(device.play(), media::kOk);
     ASSERT_TRUE(mediatest::waitFor([&] { return soundingFrames(recording.peek()) > 22050; },
                                    std::chrono::seconds(20)));
@@ -362,10 +368,10 @@ TEST(PulseEndToEndTest, ASeekAndAChannelChoiceAreHeardAtOnceAndInPlace) {
     constexpr std::size_t kAfter = 22050;  // looked at after each command
 
     // A seek to 5 s.
-    std::size_t at = recorded();
+    std::size_t at = listening.recorded();
     ASSERT_EQ(device.seek(5 * media::kUnitsPerSecond), media::kOk);
     ASSERT_EQ(device.play(), media::kOk);
-    ASSERT_TRUE(waitForRecorded(at + kAtOnce + kAfter));
+    ASSERT_TRUE(listening.waitFor(at + kAtOnce + kAfter));
     std::size_t landed = at;
     while (landed < at + kAtOnce && frameNumber(samples, landed, kFrames) < 4 * 44100) {
         ++landed;
@@ -377,10 +383,10 @@ TEST(PulseEndToEndTest, ASeekAndAChannelChoiceAreHeardAtOnceAndInPlace) {
     // The right speaker's sound on both: the falling half alone, which names the frame to a
     // few frames. A silence between the old sound and the new is time that passes: the new
     // sound goes on from the frame that would be heard after it.
-    at = recorded();
+    at = listening.recorded();
     device.command("set all audio all off");
     device.command("set all audio right on");
-    ASSERT_TRUE(waitForRecorded(at + kAtOnce + kAfter));
+    ASSERT_TRUE(listening.waitFor(at + kAtOnce + kAfter));
     std::size_t oldEnd = at;
     while (oldEnd < at + kAtOnce && frameNumber(samples, oldEnd, kFrames) >= 0) {
         ++oldEnd;
